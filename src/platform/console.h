@@ -1,0 +1,32 @@
+// The console: standard output (shown on the text screen while in text mode), the
+// BIOS keyboard queue, and the one command the command interpreter is asked to run.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace pc {
+
+// Writes text to standard output unchanged and flushes it; in text mode it also
+// appears on the text screen at the cursor.
+void console_print(std::string_view text);
+
+// Whether a key is waiting (like kbhit).
+bool console_key_waiting();
+
+// Reads one key code without echo, waiting for one (like getch): an extended key
+// gives 0 and then its scan code.
+int console_read_key();
+
+// The command interpreter: "cls" clears the text screen and gives 0; anything else
+// is not a known command and gives -1. No shell is started.
+int console_system(const char* command);
+
+// Host side: one keystroke into the BIOS keyboard queue, which holds 15 and drops
+// any beyond that. scan is 0 for a plain character; an extended key has ascii 0.
+void console_queue_key(std::uint8_t ascii, std::uint8_t scan = 0);
+
+// Back to power-up: an empty queue (tests).
+void reset_console();
+
+} // namespace pc

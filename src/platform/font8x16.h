@@ -1,0 +1,11 @@
+// The adapter's 8x16 character set: 256 glyphs in code page 437 order, 16 bytes a
+// glyph, top row first, bit 7 the leftmost pixel.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+extern const std::uint8_t FONT_8X16[256 * 16];
+
+} // namespace pc
