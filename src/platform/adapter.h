@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace pc {
 
@@ -54,6 +55,11 @@ Adapter& adapter();
 // Back to power-up: text mode, cleared memory, the default DAC, registers 0.
 // vga false models an adapter without the VGA modes (--no-vga).
 void reset_adapter(bool vga = true);
+
+// The BIOS teletype on the text screen: a newline moves to the start of the next
+// row, a carriage return to the start of this one; past the last row it scrolls.
+void text_teletype(std::string_view text);
+void text_clear();
 
 // Mode 12h: the 4-bit value of pixel (x, y), gathered from the four planes.
 std::uint8_t planar_pixel(int x, int y);
