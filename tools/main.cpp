@@ -1,0 +1,93 @@
+// vgakiosk-tool: makes and checks the files of a kiosk.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "tool_error.h"
+
+namespace {
+
+const char *const USAGE = R"(usage: vgakiosk-tool COMMAND [OPTIONS] ARGUMENTS
+
+Makes and checks the files that the vgakiosk picture browser reads: headerless raw
+pictures (one byte a pixel, rows top first), the catalogue and the DOS text files.
+
+  convert [--kind KIND] [--dither | --no-dither] [--crop] PICTURE OUTPUT
+      Converts a PNG or JPEG into a raw file of exactly the size its kind needs:
+        picture  640x400, colour cube (2-3-3)              256000 bytes
+        splash   first.vga, 640x400, colour cube           256000 bytes
+        map      256x256, browser colours (230x230 shown)   65536 bytes
+        title    text1.vga, 130x30, browser colours (120x25 shown)   3900 bytes
+        bottom   text2.vga, 640x30, browser colours (600x23 shown)  19200 bytes
+      The kind is taken from OUTPUT's name for first.vga, text1.vga and text2.vga,
+      else it is picture; give --kind map for a map. A picture of the file's size or
+      of the shown size is taken pixel for pixel at the top left; any other is scaled
+      (Lanczos-3 in linear light) to fit the shown part, aspect kept and centred with
+      bars of colour 0, or with --crop to fill it, its edges cut off.
+      Pictures are dithered (serpentine error diffusion in linear light, so that
+      dithered areas keep their brightness); the map and the strips are not, so that
+      lines stay clean: each colour becomes the nearest palette colour (CIELAB).
+      --dither and --no-dither choose.
+
+  export [--size WIDTHxHEIGHT] [--palette cube|browser] RAWFILE OUTPUT.png
+      Writes a raw file as a PNG, the whole file, in the colours the kiosk shows.
+      The size comes from the file's length (256000: 640x400, 65536: 256x256,
+      3900: 130x30, 19200: 640x30) unless given; 640x400 is in the colour cube,
+      every other size in the browser colours, unless --palette says otherwise.
+
+Exit status: 0 done, 1 done with problems reported, 2 failed (a one-line message).
+Run 'vgakiosk-tool COMMAND --help' for a command's line alone.
+)";
+
+bool wants_help(const std::vector<std::string> &args) {
+    for (const std::string &a : args) {
+        if (a == "--help" || a == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The help of one command: its paragraph of the usage text.
+void print_command_help(const std::string &command) {
+    const std::string usage = USAGE;
+    const std::size_t start = usage.find("\n  " + command + " ");
+    if (start == std::string::npos) {
+        std::fputs(USAGE, stdout);
+        return;
+    }
+    const std::size_t end = usage.find("\n\n", start + 1);
+    std::printf("usage: vgakiosk-tool%s\n", usage.substr(start + 2, end - start - 2).c_str());
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        std::fputs(USAGE, stdout);
+        return args.empty() ? 2 : 0;
+    }
+    const std::string command = args[0];
+    args.erase(args.begin());
+    if (wants_help(args)) {
+        print_command_help(command);
+        return 0;
+    }
+    try {
+        if (command == "convert") {
+            return tool::run_convert(args);
+        }
+        if (command == "export") {
+            return tool::run_export(args);
+        }
+        std::fprintf(stderr, "vgakiosk-tool: unknown command '%s' (try --help)\n", command.c_str());
+        return 2;
+    } catch (const std::exception &e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "vgakiosk-tool %s: %s\n", command.c_str(), e.what());
+        return 2;
+    }
+}
