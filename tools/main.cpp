@@ -37,6 +37,26 @@ pictures (one byte a pixel, rows top first), the catalogue and the DOS text file
       3900: 130x30, 19200: 640x30) unless given; 640x400 is in the colour cube,
       every other size in the browser colours, unless --palette says otherwise.
 
+  check [--dir DIR] MAP CATALOGUE
+      Reads the catalogue as the kiosk does, given the same MAP and CATALOGUE
+      arguments and run in DIR (default: here), and reports line by line what
+      will go wrong or surprise: missing files and files of the wrong length
+      (first.vga, text1.vga, text2.vga, the map, the pictures, the text files),
+      lines the kiosk cuts or refuses, text files the information panel cuts
+      (lines of 75 characters or more, more than 11 rows) or shows wrongly (UTF-8,
+      tabs), outlines outside the map (x 1-230, y 30-259), places that never
+      respond to a click, places that share a bound with another (neither can be
+      chosen on the map while the other is current), and pictures of one place
+      that are not consecutive entries.
+      Exit status 0: the kiosk will run cleanly; 1: it has warnings; 2: it will fail.
+
+  text UTF8FILE [OUTPUT]
+      Converts a UTF-8 text into code page 437 with CR LF line ends, as the kiosk's
+      text files must be (OUTPUT defaults to replacing UTF8FILE). Tabs become
+      blanks, typographic quotes and dashes plain ones; every other character that
+      code page 437 lacks becomes '?' and is reported with its line, as is what
+      the information panel will cut. Exit status 1 when anything was reported.
+
 Exit status: 0 done, 1 done with problems reported, 2 failed (a one-line message).
 Run 'vgakiosk-tool COMMAND --help' for a command's line alone.
 )";
@@ -82,6 +102,12 @@ int main(int argc, char **argv) {
         }
         if (command == "export") {
             return tool::run_export(args);
+        }
+        if (command == "check") {
+            return tool::run_check(args);
+        }
+        if (command == "text") {
+            return tool::run_text(args);
         }
         std::fprintf(stderr, "vgakiosk-tool: unknown command '%s' (try --help)\n", command.c_str());
         return 2;
