@@ -143,7 +143,8 @@ class Checker {
         const auto size = size_of(name);
         if (!size) {
             add(key, file, line, Severity::error,
-                what + " " + in_quotes(name) + " is missing" + hint_for(name) + ": " + missing_effect);
+                what + " " + in_quotes(name) + " is missing" + hint_for(name) + ": " +
+                    missing_effect);
             return false;
         }
         if (*size < bytes) {
@@ -196,7 +197,8 @@ class Checker {
             }
         } else if (!piece->line_end) {
             at_line(piece->line, Severity::warning,
-                    "the last line has no line end: the kiosk takes its last character for one");
+                    "the last line has no line end: the kiosk takes its last character for the "
+                    "line end");
         }
         if (const auto nul = piece->text.find('\0'); nul != std::string::npos) {
             at_line(piece->line, Severity::warning,
@@ -224,7 +226,8 @@ class Checker {
         } else if (!number.rest.empty()) {
             at_line(line, Severity::warning,
                     std::string("the ") + name + " " + shown_field + " reads as " +
-                        std::to_string(number.value) + "; " + in_quotes(number.rest) + " is ignored");
+                        std::to_string(number.value) + "; " + in_quotes(number.rest) +
+                        " is ignored");
         }
         return number.value;
     }
