@@ -33,7 +33,8 @@ Converted convert_picture(const RgbImage &picture, const ConvertOptions &options
              : p.width < format.shown_width || p.height < format.shown_height ? ", letterboxed"
                                                                               : "");
     }
-    const std::vector<std::uint8_t> pixels = quantize(content, palette_of(format), options.dither);
+    const std::vector<std::uint8_t> pixels =
+        quantize(content, palette_of(format), options.dither, options.overflow);
     result.how += options.dither == Dither::none ? ", nearest colours" : ", dithered";
 
     result.bytes.assign(format.bytes(), 0);

@@ -16,6 +16,7 @@ struct ConvertOptions {
     RawKind kind = RawKind::picture;
     Dither dither = Dither::diffusion;
     Fit fit = Fit::letterbox;
+    Overflow overflow = Overflow::clip;
 };
 
 // The dithering a kind gets unless told otherwise: pictures are dithered, the map

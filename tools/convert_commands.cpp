@@ -35,7 +35,8 @@ void parse_size(const std::string &text, int &width, int &height) {
 } // namespace
 
 int run_convert(const Args &args) {
-    const Arguments a(args, {"--dither", "--no-dither", "--crop", "--fit"}, {"--kind"});
+    const Arguments a(args, {"--dither", "--no-dither", "--crop", "--fit", "--keep-hue"},
+                      {"--kind"});
     if (a.plain().size() != 2) {
         throw ToolError("convert needs an input picture and an output file");
     }
@@ -47,6 +48,7 @@ int run_convert(const Args &args) {
                      : a.has("--no-dither") ? Dither::none
                                             : default_dither(options.kind);
     options.fit = a.has("--crop") ? Fit::crop : Fit::letterbox;
+    options.overflow = a.has("--keep-hue") ? Overflow::keep_hue : Overflow::clip;
     const Converted converted = convert_picture(read_image(input), options);
     write_file_atomically(output, converted.bytes);
     const RawFormat &format = raw_format(options.kind);

@@ -64,8 +64,22 @@ struct SearchChooser {
     }
 };
 
+// Dims a colour beyond the highest levels as a whole until it fits.
+void dim_to_fit(float colour[3], const float high[3]) {
+    float scale = 1;
+    for (int c = 0; c < 3; ++c) {
+        if (colour[c] > high[c]) {
+            scale = std::min(scale, high[c] / colour[c]);
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        colour[c] *= scale;
+    }
+}
+
 template <class Chooser>
-std::vector<std::uint8_t> diffuse(const LinearImage &image, const Chooser &choose) {
+std::vector<std::uint8_t> diffuse(const LinearImage &image, const Chooser &choose,
+                                  Overflow overflow) {
     const int w = image.width;
     const int stride = (w + 2 * MARGIN) * 3;
     // Errors owed to the current row and the rows below it, in a ring.
@@ -79,7 +93,10 @@ std::vector<std::uint8_t> diffuse(const LinearImage &image, const Chooser &choos
         float *here = error_row(y);
         for (int i = 0; i < w; ++i) {
             const int x = forward ? i : w - 1 - i;
-            const float *source = image.at(x, y);
+            float source[3] = {image.at(x, y)[0], image.at(x, y)[1], image.at(x, y)[2]};
+            if (overflow == Overflow::keep_hue) {
+                dim_to_fit(source, choose.high);
+            }
             float want[3];
             for (int c = 0; c < 3; ++c) {
                 // A colour the palette cannot reach is aimed at its nearest edge, so
@@ -101,25 +118,32 @@ std::vector<std::uint8_t> diffuse(const LinearImage &image, const Chooser &choos
     return out;
 }
 
-std::vector<std::uint8_t> nearest(const LinearImage &image, const Palette &palette) {
+std::vector<std::uint8_t> nearest(const LinearImage &image, const Palette &palette,
+                                  Overflow overflow) {
+    const CubeChooser cube;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(image.width) * image.height);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = nearest_colour_linear(palette, image.rgb.data() + 3 * i);
+        float colour[3] = {image.rgb[3 * i], image.rgb[3 * i + 1], image.rgb[3 * i + 2]};
+        if (overflow == Overflow::keep_hue && palette.is_cube) {
+            dim_to_fit(colour, cube.high);
+        }
+        out[i] = nearest_colour_linear(palette, colour);
     }
     return out;
 }
 
 } // namespace
 
-std::vector<std::uint8_t> quantize(const LinearImage &image, const Palette &palette,
-                                   Dither dither) {
+std::vector<std::uint8_t> quantize(const LinearImage &image, const Palette &palette, Dither dither,
+                                   Overflow overflow) {
     if (dither == Dither::none) {
-        return nearest(image, palette);
+        return nearest(image, palette, overflow);
     }
     if (palette.is_cube) {
-        return diffuse(image, CubeChooser{});
+        return diffuse(image, CubeChooser{}, overflow);
     }
-    return diffuse(image, SearchChooser{palette});
+    // The 16 browser colours reach white: nothing overflows them.
+    return diffuse(image, SearchChooser{palette}, Overflow::clip);
 }
 
 } // namespace tool

@@ -14,7 +14,16 @@ enum class Dither {
     diffusion, // serpentine error diffusion in linear light
 };
 
+// What becomes of colours brighter than the colour cube can show (its brightest
+// red is 195 of 255, green and blue 227).
+enum class Overflow {
+    clip,     // each channel is limited on its own: closest, but bright yellows turn
+              // green and whites cyan
+    keep_hue, // the colour is dimmed as a whole until it fits, keeping its hue
+};
+
 // One byte a pixel, rows top first.
-std::vector<std::uint8_t> quantize(const LinearImage &image, const Palette &palette, Dither dither);
+std::vector<std::uint8_t> quantize(const LinearImage &image, const Palette &palette, Dither dither,
+                                   Overflow overflow = Overflow::clip);
 
 } // namespace tool

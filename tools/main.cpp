@@ -14,7 +14,7 @@ const char *const USAGE = R"(usage: vgakiosk-tool COMMAND [OPTIONS] ARGUMENTS
 Makes and checks the files that the vgakiosk picture browser reads: headerless raw
 pictures (one byte a pixel, rows top first), the catalogue and the DOS text files.
 
-  convert [--kind KIND] [--dither | --no-dither] [--crop] PICTURE OUTPUT
+  convert [--kind KIND] [--dither | --no-dither] [--crop] [--keep-hue] PICTURE OUTPUT
       Converts a PNG or JPEG into a raw file of exactly the size its kind needs:
         picture  640x400, colour cube (2-3-3)              256000 bytes
         splash   first.vga, 640x400, colour cube           256000 bytes
@@ -29,7 +29,10 @@ pictures (one byte a pixel, rows top first), the catalogue and the DOS text file
       Pictures are dithered (serpentine error diffusion in linear light, so that
       dithered areas keep their brightness); the map and the strips are not, so that
       lines stay clean: each colour becomes the nearest palette colour (CIELAB).
-      --dither and --no-dither choose.
+      --dither and --no-dither choose. The cube's brightest colour is (195, 227, 227):
+      brighter colours are limited channel by channel, which comes closest but turns
+      bright yellows greenish and whites cyan; --keep-hue dims them as a whole
+      instead, keeping their hue.
 
   export [--size WIDTHxHEIGHT] [--palette cube|browser] RAWFILE OUTPUT.png
       Writes a raw file as a PNG, the whole file, in the colours the kiosk shows.

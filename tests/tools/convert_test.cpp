@@ -228,3 +228,27 @@ TEST(Place, LetterboxKeepsTheAspectAndCropFillsTheArea) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Dither, KeepHueDimsBrightColoursAsAWhole) {
+    tool::RgbImage yellow(64, 64);
+    for (int i = 0; i < 64 * 64; ++i) {
+        yellow.rgb[3 * i] = 255;
+        yellow.rgb[3 * i + 1] = 220;
+        yellow.rgb[3 * i + 2] = 40;
+    }
+    const float source_ratio = tool::srgb_to_linear(220) / tool::srgb_to_linear(255);
+    auto green_over_red = [&](tool::Overflow overflow) {
+        const tool::LinearImage linear = tool::to_linear(yellow);
+        const auto bytes =
+            tool::quantize(linear, tool::cube_palette(), tool::Dither::diffusion, overflow);
+        const double red = mean_linear(bytes, 64, 0, 0, 64, 64, tool::cube_palette(), 0);
+        const double green = mean_linear(bytes, 64, 0, 0, 64, 64, tool::cube_palette(), 1);
+        return green / red;
+    };
+    EXPECT_NEAR(source_ratio, green_over_red(tool::Overflow::keep_hue), 0.02);
+    EXPECT_GT(green_over_red(tool::Overflow::clip), source_ratio + 0.4); // turned greenish
+}
+
+} // namespace
