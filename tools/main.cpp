@@ -60,6 +60,13 @@ pictures (one byte a pixel, rows top first), the catalogue and the DOS text file
       code page 437 lacks becomes '?' and is reported with its line, as is what
       the information panel will cut. Exit status 1 when anything was reported.
 
+  demo DIR
+      Writes a complete demo kiosk into DIR, the same each time: the map of an
+      invented island (island.vga) with a dozen places, its catalogue
+      (catalogue.txt), a splash, the two strips, 15 pictures painted by the tool and
+      put through convert, and their texts. Run it with
+      'cd DIR && vgakiosk island.vga catalogue.txt 1'.
+
 Exit status: 0 done, 1 done with problems reported, 2 failed (a one-line message).
 Run 'vgakiosk-tool COMMAND --help' for a command's line alone.
 )";
@@ -111,6 +118,9 @@ int main(int argc, char **argv) {
         }
         if (command == "text") {
             return tool::run_text(args);
+        }
+        if (command == "demo") {
+            return tool::run_demo(args);
         }
         std::fprintf(stderr, "vgakiosk-tool: unknown command '%s' (try --help)\n", command.c_str());
         return 2;

@@ -20,8 +20,33 @@ std::string hex_bytes(const std::string &text, std::size_t at, int length) {
     return out;
 }
 
+bool box_drawing(unsigned char b) {
+    return b >= 0xB0 && b <= 0xDF;
+}
+
+// Whether the file reads as UTF-8 rather than code page 437: all its bytes above 127
+// make UTF-8 sequences, and not every sequence is just a run of box-drawing
+// characters, which in code page 437 often happen to make one ("─┐" is C4 BF).
+bool written_in_utf8(const std::string &bytes) {
+    bool letters = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            continue;
+        }
+        const int length = utf8_sequence_length(bytes, i, nullptr);
+        if (length == 0) {
+            return false;
+        }
+        for (int k = 0; k < length; ++k) {
+            letters = letters || !box_drawing(static_cast<unsigned char>(bytes[i + k]));
+        }
+        i += static_cast<std::size_t>(length) - 1;
+    }
+    return letters;
+}
+
 // What the bytes of one line will look like that are not plain code page 437 text.
-void check_line_bytes(const std::string &name, int line, const std::string &text,
+void check_line_bytes(const std::string &name, int line, const std::string &text, bool utf8_file,
                       std::vector<Finding> &findings) {
     bool utf8 = false;
     bool nul = false;
@@ -30,7 +55,8 @@ void check_line_bytes(const std::string &name, int line, const std::string &text
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
         char32_t c = 0;
-        if (const int length = utf8_sequence_length(text, i, &c); length > 0 && !utf8) {
+        if (const int length = utf8_file ? utf8_sequence_length(text, i, &c) : 0;
+            length > 0 && !utf8) {
             utf8 = true;
             const std::string bytes = text.substr(i, static_cast<std::size_t>(length));
             findings.push_back({name, line, Severity::warning,
@@ -61,6 +87,7 @@ void check_line_bytes(const std::string &name, int line, const std::string &text
 std::vector<Finding> check_text_file(const std::string &name, const std::string &bytes) {
     std::vector<Finding> findings;
     KioskTextReader reader(bytes);
+    const bool utf8_file = written_in_utf8(bytes);
     int pieces = 0;
     int line = 0;
     std::string line_text; // the line's characters without its line end
@@ -77,7 +104,7 @@ std::vector<Finding> check_text_file(const std::string &name, const std::string 
                                                        : "the rest on the next")});
         }
         if (line > 0) {
-            check_line_bytes(name, line, line_text, findings);
+            check_line_bytes(name, line, line_text, utf8_file, findings);
         }
         line_text.clear();
     };

@@ -66,6 +66,22 @@ TEST(PanelText, ALineOf74CharactersAndElevenLinesFitExactly) {
     EXPECT_EQ(1u, check_text_file("t.txt", text + "twelfth\r\n").size());
 }
 
+// Box drawings in code page 437 often make valid UTF-8 byte pairs: "─┐" is C4 BF,
+// U+013F. They are no sign of UTF-8 by themselves, and one byte that is not UTF-8
+// shows that the file is not.
+TEST(PanelText, TellsUtf8FromCodePage437) {
+    struct Case {
+        const char *bytes;
+        bool utf8;
+    };
+    for (const Case &c :
+         {Case{"Caf\xC3\xA9\r\n", true}, Case{"\xDA\xC4\xC4\xBF\r\n\xC0\xC4\xC4\xD9\r\n", false},
+          Case{"Caf\xC3\xA9 \x82\r\n", false}, Case{"\xC4\xBF and \xC3\xBC\xC3\xA9\r\n", true}}) {
+        const auto findings = check_text_file("t.txt", c.bytes);
+        EXPECT_EQ(c.utf8 ? 1u : 0u, findings.size()) << c.bytes;
+    }
+}
+
 // A cut line takes two rows, so the panel runs out of rows before the file's lines.
 TEST(PanelText, CutLinesCountTwoRows) {
     std::string text = std::string(80, 'x') + "\r\n";
