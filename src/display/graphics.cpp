@@ -42,16 +42,6 @@ void merge(std::uint8_t& byte, std::uint8_t mask, std::uint8_t bits) {
     byte = static_cast<std::uint8_t>((byte & ~mask) | (bits & mask));
 }
 
-std::int16_t read_pixel(int x, int y) {
-    int value = 0;
-    for (int plane = 0; plane < PLANE_COUNT; ++plane) {
-        if (plane_row(plane, y)[x >> 3] & pixel_bit(x)) {
-            value |= 1 << plane;
-        }
-    }
-    return static_cast<std::int16_t>(value);
-}
-
 void write_pixel(int x, int y, int colour) {
     for (int plane = 0; plane < PLANE_COUNT; ++plane) {
         std::uint8_t bits = (colour >> plane) & 1 ? 0xFF : 0x00;
@@ -186,10 +176,17 @@ std::int16_t set_pixel(std::int16_t x, std::int16_t y) {
     if (!on_screen(x, y)) {
         return -1;
     }
-    std::int16_t previous = read_pixel(x, y);
-    write_pixel(x, y, graphics_state.colour);
+    int previous = 0;
+    int colour = graphics_state.colour;
+    for (int plane = 0; plane < PLANE_COUNT; ++plane) {
+        std::uint8_t& byte = plane_row(plane, y)[x >> 3];
+        if (byte & pixel_bit(x)) {
+            previous |= 1 << plane;
+        }
+        merge(byte, pixel_bit(x), (colour >> plane) & 1 ? 0xFF : 0x00);
+    }
     pc::planes_changed();
-    return previous;
+    return static_cast<std::int16_t>(previous);
 }
 
 std::int32_t image_size(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {

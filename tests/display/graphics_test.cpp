@@ -229,7 +229,7 @@ TEST_F(GraphicsTest, SetPixelOffTheScreenDrawsNothing) {
     for (GraphicsPoint p : off) {
         EXPECT_EQ(set_pixel(p.x, p.y), -1) << p.x << ", " << p.y;
     }
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(snapshot() == before);
     EXPECT_EQ(pc::adapter().generation, generation);
 }
 
@@ -289,7 +289,7 @@ TEST_F(GraphicsTest, BitmapWithNoRowsOrColumnsDrawsNothingAndKeepsTheColour) {
         draw_bitmap16(bitmap.image(), 0, 0, c.rows, c.columns);
         EXPECT_EQ(current_colour(), 6) << c.rows << " x " << c.columns;
     }
-    EXPECT_EQ(snapshot(), Screen(WIDTH * HEIGHT, 0));
+    EXPECT_TRUE(snapshot() == Screen(WIDTH * HEIGHT, 0));
 }
 
 // ---- text ----
@@ -530,16 +530,16 @@ TEST_F(GraphicsTest, BlockThatWouldNotFitOrOtherActionsDrawNothing) {
     paint_pattern(9);
     std::vector<std::uint8_t> block(image_size(1, 30, 261, 259));
     save_block(1, 30, 261, 259, block.data());
-    const Placement cases[] = {{379, 30, PSET}, {1, 251, PSET}, {-1, 30, PSET},
+    const Placement cases[] = {{380, 30, PSET}, {1, 251, PSET}, {-1, 30, PSET},
                                {1, -1, PSET},   {1, 30, 1},     {1, 30, 4}};
     paint_pattern(10);
     Screen before = snapshot();
     for (const Placement& c : cases) {
         restore_block(c.x, c.y, block.data(), c.action);
-        EXPECT_EQ(snapshot(), before) << c.x << ", " << c.y << " action " << c.action;
+        EXPECT_TRUE(snapshot() == before) << c.x << ", " << c.y << " action " << c.action;
     }
-    restore_block(378, 250, block.data(), PSET); // the last place where it fits
-    EXPECT_NE(snapshot(), before);
+    restore_block(379, 250, block.data(), PSET); // the last place where it fits
+    EXPECT_TRUE(snapshot() != before);
 }
 
 // ---- clearing ----
@@ -551,7 +551,7 @@ TEST_F(GraphicsTest, ClearScreenMakesEveryPixel0AndKeepsPositionsAndColours) {
     move_to(10, 20);
     set_text_position(4, 6);
     clear_screen(1);
-    EXPECT_EQ(snapshot(), Screen(WIDTH * HEIGHT, 0));
+    EXPECT_TRUE(snapshot() == Screen(WIDTH * HEIGHT, 0));
     EXPECT_EQ(current_colour(), 5);
     GraphicsPoint position = move_to(0, 0);
     EXPECT_EQ(position.x, 10);
