@@ -44,7 +44,7 @@ void merge(std::uint8_t& byte, std::uint8_t mask, std::uint8_t bits) {
 
 void write_pixel(int x, int y, int colour) {
     for (int plane = 0; plane < PLANE_COUNT; ++plane) {
-        std::uint8_t bits = (colour >> plane) & 1 ? 0xFF : 0x00;
+        std::uint8_t bits = plane_byte(colour, plane);
         merge(plane_row(plane, y)[x >> 3], pixel_bit(x), bits);
     }
 }
@@ -55,7 +55,7 @@ void fill_span(int y, int left, int right, int colour) {
     int last = right >> 3;
     for (int plane = 0; plane < PLANE_COUNT; ++plane) {
         std::uint8_t* row = plane_row(plane, y);
-        std::uint8_t bits = (colour >> plane) & 1 ? 0xFF : 0x00;
+        std::uint8_t bits = plane_byte(colour, plane);
         if (first == last) {
             merge(row[first], mask_from(left) & mask_through(right), bits);
             continue;
@@ -183,7 +183,7 @@ std::int16_t set_pixel(std::int16_t x, std::int16_t y) {
         if (byte & pixel_bit(x)) {
             previous |= 1 << plane;
         }
-        merge(byte, pixel_bit(x), (colour >> plane) & 1 ? 0xFF : 0x00);
+        merge(byte, pixel_bit(x), plane_byte(colour, plane));
     }
     pc::planes_changed();
     return static_cast<std::int16_t>(previous);

@@ -32,3 +32,8 @@ extern GraphicsState graphics_state;
 inline std::int16_t screen_colour(std::int16_t colour) {
     return static_cast<std::uint16_t>(colour) > HIGHEST_COLOUR ? HIGHEST_COLOUR : colour;
 }
+
+// A plane byte whose 8 pixels all carry colour's bit of that plane.
+inline std::uint8_t plane_byte(int colour, int plane) {
+    return (colour >> plane) & 1 ? 0xFF : 0x00;
+}

@@ -19,7 +19,7 @@ void write_glyph(std::uint8_t character) {
     int byte = graphics_state.text_column - 1;
     int top = (graphics_state.text_row - 1) * CELL_HEIGHT;
     for (int plane = 0; plane < PLANE_COUNT; ++plane) {
-        std::uint8_t ink = (graphics_state.text_colour >> plane) & 1 ? 0xFF : 0x00;
+        std::uint8_t ink = plane_byte(graphics_state.text_colour, plane);
         std::uint8_t* cell = pc::vga_plane(plane) + top * pc::PLANAR_ROW_BYTES + byte;
         for (int line = 0; line < CELL_HEIGHT; ++line) {
             cell[line * pc::PLANAR_ROW_BYTES] = glyph[line] & ink;
