@@ -5,6 +5,7 @@
 #include "display/video.h"
 #include "platform/adapter.h"
 #include "platform/memory.h"
+#include "platform/video_bios.h"
 #include "support/test_host.h"
 #include "support/trace_capture.h"
 
