@@ -29,7 +29,7 @@ void call_function(std::uint16_t function, std::uint16_t bx = 0, std::uint16_t c
 
 } // namespace
 
-void mouse_call(std::uint16_t &ax, std::uint16_t &bx, std::uint16_t &cx, std::uint16_t &dx) {
+void mouse_call(std::uint16_t& ax, std::uint16_t& bx, std::uint16_t& cx, std::uint16_t& dx) {
     pc::MouseRegisters registers{ax, bx, cx, dx};
     pc::mouse_interrupt(registers);
     ax = registers.ax;

@@ -19,7 +19,7 @@ constexpr int LINE_READ_SIZE = 80;
 
 // Leading blanks, an optional sign, decimal digits up to the first other character;
 // no digits give 0. The arithmetic is 16-bit, so an overlong number wraps as it did.
-std::int16_t read_number(const char *text) {
+std::int16_t read_number(const char* text) {
     while (std::isspace(static_cast<unsigned char>(*text))) {
         ++text;
     }
@@ -35,15 +35,15 @@ std::int16_t read_number(const char *text) {
 }
 
 struct CatalogueFile {
-    const char *name;
-    pc::File *file;
-    int line = 0;           // the file line that the last read began in, from 1
-    bool line_ended = true; // the last read reached its line end
+    const char* name;
+    pc::File* file;
+    int line = 0;            // the file line that the last read began in, from 1
+    bool line_ended = true;  // the last read reached its line end
 };
 
 // A catalogue that cannot be shown sensibly: say where it is wrong, then end.
-[[noreturn]] __attribute__((format(printf, 2, 3))) void reject(const CatalogueFile &catalogue_file,
-                                                               const char *reason, ...) {
+[[noreturn]] __attribute__((format(printf, 2, 3))) void reject(const CatalogueFile& catalogue_file,
+                                                               const char* reason, ...) {
     std::fprintf(stderr, "%s: line %d: ", catalogue_file.name, catalogue_file.line);
     va_list arguments;
     va_start(arguments, reason);
@@ -54,7 +54,7 @@ struct CatalogueFile {
 }
 
 // The next line into the line buffer; false when the file has ended.
-bool read_line(CatalogueFile &catalogue_file) {
+bool read_line(CatalogueFile& catalogue_file) {
     if (catalogue_file.line_ended) {
         ++catalogue_file.line;
     }
@@ -67,10 +67,10 @@ bool read_line(CatalogueFile &catalogue_file) {
 
 // top,left,bottom,right, split from the right: the last three fields give right, bottom
 // and left, the number at the start gives top, and any fields between are ignored.
-void read_rectangle(CatalogueFile &catalogue_file, PlaceEntry &entry) {
+void read_rectangle(CatalogueFile& catalogue_file, PlaceEntry& entry) {
     std::int16_t from_right[3];
-    for (std::int16_t &field : from_right) {
-        char *comma = std::strrchr(line_buffer, ',');
+    for (std::int16_t& field : from_right) {
+        char* comma = std::strrchr(line_buffer, ',');
         if (comma == nullptr) {
             reject(catalogue_file, "rectangle line needs four numbers separated by commas");
         }
@@ -85,8 +85,8 @@ void read_rectangle(CatalogueFile &catalogue_file, PlaceEntry &entry) {
 
 } // namespace
 
-void load_catalogue(const char *name) {
-    pc::File *file = pc::file_open(name, true);
+void load_catalogue(const char* name) {
+    pc::File* file = pc::file_open(name, true);
     if (file == nullptr) {
         fatal_exit("Image.txt file error...", -8);
     }
@@ -104,15 +104,15 @@ void load_catalogue(const char *name) {
 
     const auto count = static_cast<std::uint16_t>(catalogue.last_entry + 1);
     catalogue.picture_names =
-        reinterpret_cast<char **>(alloc_rows(count, NAME_SLOT_BYTES, pc::AllocSite::catalogue));
-    catalogue.entries = reinterpret_cast<PlaceEntry **>(
+        reinterpret_cast<char**>(alloc_rows(count, NAME_SLOT_BYTES, pc::AllocSite::catalogue));
+    catalogue.entries = reinterpret_cast<PlaceEntry**>(
         alloc_records(count, sizeof(PlaceEntry) / sizeof(std::int16_t), pc::AllocSite::catalogue));
     if (catalogue.picture_names == nullptr || catalogue.entries == nullptr) {
         fatal_exit("Memory problem...", -9);
     }
 
     for (int n = 0; n <= catalogue.last_entry; ++n) {
-        PlaceEntry &entry = *catalogue.entries[n];
+        PlaceEntry& entry = *catalogue.entries[n];
         if (!read_line(catalogue_file)) {
             reject(catalogue_file, "the file ends before the rectangle line of entry %d", n);
         }

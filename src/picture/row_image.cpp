@@ -5,7 +5,7 @@ RowImage picture_buffer = nullptr;
 namespace {
 
 // Rows 0 .. count - 1 in ascending order, then the table.
-template <typename Element> void free_table(Element **table, std::uint16_t count) {
+template <typename Element> void free_table(Element** table, std::uint16_t count) {
     for (int i = 0; i < count; ++i) {
         pc::mem_free(table[i]);
     }
@@ -14,13 +14,13 @@ template <typename Element> void free_table(Element **table, std::uint16_t count
 
 // The table first, then each row; a failure releases everything made so far.
 template <typename Element>
-Element **alloc_table(std::uint16_t count, std::size_t row_bytes, pc::AllocSite site) {
-    auto **table = static_cast<Element **>(pc::mem_alloc(site, count * sizeof(Element *)));
+Element** alloc_table(std::uint16_t count, std::size_t row_bytes, pc::AllocSite site) {
+    auto** table = static_cast<Element**>(pc::mem_alloc(site, count * sizeof(Element*)));
     if (table == nullptr) {
         return nullptr;
     }
     for (int i = 0; i < count; ++i) {
-        table[i] = static_cast<Element *>(pc::mem_alloc(site, row_bytes));
+        table[i] = static_cast<Element*>(pc::mem_alloc(site, row_bytes));
         if (table[i] == nullptr) {
             free_table(table, static_cast<std::uint16_t>(i));
             return nullptr;

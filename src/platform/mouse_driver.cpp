@@ -23,15 +23,15 @@ struct Range {
 // What a button did since its press or release information was last asked for.
 struct ButtonCount {
     std::uint16_t count = 0;
-    int x = 0, y = 0; // where the last one happened
+    int x = 0, y = 0;  // where the last one happened
 };
 
 struct Driver {
     bool installed = true;
-    int show_counter = -1; // the pointer is drawn while it is 0
+    int show_counter = -1;  // the pointer is drawn while it is 0
     int x = SCREEN_WIDTH / 2, y = SCREEN_HEIGHT / 2;
     Range x_limits{0, SCREEN_WIDTH - 1}, y_limits{0, SCREEN_HEIGHT - 1};
-    std::uint16_t buttons = 0; // levels, bit 0 left, bit 1 right
+    std::uint16_t buttons = 0;  // levels, bit 0 left, bit 1 right
     ButtonCount presses[BUTTONS], releases[BUTTONS];
     std::uint64_t generation = 0;
 };
@@ -87,21 +87,21 @@ void reset() {
 }
 
 // Functions 5 and 6: the count since the last question, then it starts again.
-void answer_count(MouseRegisters &registers, ButtonCount (&counts)[BUTTONS]) {
+void answer_count(MouseRegisters& registers, ButtonCount (&counts)[BUTTONS]) {
     const std::uint16_t button = registers.bx;
     registers.ax = driver.buttons;
     if (button >= BUTTONS) {
         registers.bx = registers.cx = registers.dx = 0;
         return;
     }
-    ButtonCount &asked = counts[button];
+    ButtonCount& asked = counts[button];
     registers.bx = asked.count;
     registers.cx = static_cast<std::uint16_t>(asked.x);
     registers.dx = static_cast<std::uint16_t>(asked.y);
     asked.count = 0;
 }
 
-void run_function(MouseRegisters &registers) {
+void run_function(MouseRegisters& registers) {
     switch (registers.ax) {
     case 0:
         reset();
@@ -137,17 +137,17 @@ void run_function(MouseRegisters &registers) {
         move_to(driver.x, driver.y);
         break;
     default:
-        break; // functions this driver does not have leave the registers alone
+        break;  // functions this driver does not have leave the registers alone
     }
 }
 
 } // namespace
 
-void mouse_interrupt(MouseRegisters &registers) {
+void mouse_interrupt(MouseRegisters& registers) {
     interrupt_point();
     const std::uint16_t function = registers.ax;
     if (function == 3) {
-        host().poll(); // the state is read as it is now
+        host().poll();  // the state is read as it is now
     }
     if (driver.installed) {
         run_function(registers);
@@ -170,10 +170,10 @@ void mouse_button_changed(int button, bool down) {
     }
     const auto bit = static_cast<std::uint16_t>(1u << button);
     if (((driver.buttons & bit) != 0) == down) {
-        return; // no change of level, nothing to count
+        return;  // no change of level, nothing to count
     }
     driver.buttons ^= bit;
-    ButtonCount &counted = down ? driver.presses[button] : driver.releases[button];
+    ButtonCount& counted = down ? driver.presses[button] : driver.releases[button];
     ++counted.count;
     counted.x = driver.x;
     counted.y = driver.y;
@@ -187,10 +187,10 @@ std::uint64_t mouse_generation() {
     return driver.generation;
 }
 
-const PointerShape &pointer_shape() {
+const PointerShape& pointer_shape() {
     // Rows of the arrow, tip at the top left: '#' outline (black), 'o' inside (white),
     // '.' the screen shows through.
-    static constexpr const char *ARROW[16] = {
+    static constexpr const char* ARROW[16] = {
         "#...............", "##..............", "#o#.............", "#oo#............",
         "#ooo#...........", "#oooo#..........", "#ooooo#.........", "#oooooo#........",
         "#ooooooo#.......", "#oooooooo#......", "#ooooo#####.....", "#oo#oo#.........",
@@ -209,7 +209,7 @@ const PointerShape &pointer_shape() {
                     built.cursor_mask[row] |= bit;
                     break;
                 default:
-                    break; // outline: screen cleared, nothing XORed in
+                    break;  // outline: screen cleared, nothing XORed in
                 }
             }
         }
