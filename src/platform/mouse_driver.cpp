@@ -38,9 +38,7 @@ struct Driver {
 
 Driver driver;
 
-bool pointer_drawn() {
-    return driver.installed && driver.show_counter == 0;
-}
+bool pointer_drawn() { return driver.installed && driver.show_counter == 0; }
 
 // Every change goes through here, so that the drawn pointer's generation follows it.
 template <typename Change> void change_pointer(Change change) {
@@ -160,9 +158,7 @@ void install_mouse_driver(bool present) {
     change_pointer([present] { driver.installed = present; });
 }
 
-void mouse_moved_to(int x, int y) {
-    move_to(x, y);
-}
+void mouse_moved_to(int x, int y) { move_to(x, y); }
 
 void mouse_button_changed(int button, bool down) {
     if (button < 0 || button >= BUTTONS) {
@@ -179,23 +175,33 @@ void mouse_button_changed(int button, bool down) {
     counted.y = driver.y;
 }
 
-PointerView mouse_pointer() {
-    return PointerView{pointer_drawn(), driver.x, driver.y};
-}
+PointerView mouse_pointer() { return PointerView{pointer_drawn(), driver.x, driver.y}; }
 
-std::uint64_t mouse_generation() {
-    return driver.generation;
-}
+std::uint64_t mouse_generation() { return driver.generation; }
 
 const PointerShape& pointer_shape() {
     // Rows of the arrow, tip at the top left: '#' outline (black), 'o' inside (white),
     // '.' the screen shows through.
+    // clang-format off
     static constexpr const char* ARROW[16] = {
-        "#...............", "##..............", "#o#.............", "#oo#............",
-        "#ooo#...........", "#oooo#..........", "#ooooo#.........", "#oooooo#........",
-        "#ooooooo#.......", "#oooooooo#......", "#ooooo#####.....", "#oo#oo#.........",
-        "#o#.#oo#........", "##..#oo#........", "#....#oo#.......", ".....####.......",
+        "#...............",
+        "##..............",
+        "#o#.............",
+        "#oo#............",
+        "#ooo#...........",
+        "#oooo#..........",
+        "#ooooo#.........",
+        "#oooooo#........",
+        "#ooooooo#.......",
+        "#oooooooo#......",
+        "#ooooo#####.....",
+        "#oo#oo#.........",
+        "#o#.#oo#........",
+        "##..#oo#........",
+        ".....#oo#.......",
+        "......##........",
     };
+    // clang-format on
     static const PointerShape shape = [] {
         PointerShape built{};
         for (int row = 0; row < 16; ++row) {
