@@ -96,11 +96,11 @@ void load_catalogue(const char* name) {
         reject(catalogue_file,
                "the file is empty; it must start with the number of the last entry");
     }
-    catalogue.last_entry = read_number(line_buffer);
-    if (catalogue.last_entry < 0) {
-        reject(catalogue_file, "the number of the last entry is negative (%d)",
-               catalogue.last_entry);
+    const std::int16_t last_entry = read_number(line_buffer);
+    if (last_entry < 0) {
+        reject(catalogue_file, "the number of the last entry is negative (%d)", last_entry);
     }
+    catalogue.last_entry = last_entry;
 
     const auto count = static_cast<std::uint16_t>(catalogue.last_entry + 1);
     catalogue.picture_names =
