@@ -102,6 +102,25 @@ Clock::duration refresh_interval_of(SDL_Window *window) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hertz));
 }
 
+bool is_set(const char *variable) {
+    const char *value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// The video drivers worth trying here: the desktop's, else the console's. SDL's own
+// last resorts draw into memory, where nobody would see the kiosk. SDL_VIDEODRIVER in
+// the environment still wins.
+std::string video_drivers() {
+    std::string drivers;
+    if (is_set("DISPLAY")) {
+        drivers += "x11,";
+    }
+    if (is_set("WAYLAND_DISPLAY")) {
+        drivers += "wayland,";
+    }
+    return drivers + "kmsdrm";
+}
+
 class WindowHost final : public pc::Host {
   public:
     bool open(const Options &options, std::string &error);
@@ -135,7 +154,6 @@ class WindowHost final : public pc::Host {
     Clock::duration refresh_interval_{};
     Clock::time_point last_present_{};
     Clock::time_point buttons_free_at_{};
-    bool button_waiting_ = false; // a press or release waits in SDL's queue for its turn
 
     std::uint64_t shown_generation_ = 0;
     std::uint64_t shown_mouse_generation_ = 0;
@@ -150,6 +168,7 @@ bool WindowHost::open(const Options &options, std::string &error) {
     SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, video_drivers().c_str());
 
     const OpenWatchdog watchdog;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -187,17 +206,13 @@ bool WindowHost::open(const Options &options, std::string &error) {
 }
 
 // Brings input up to date and shows what changed. Returns at once when an event came;
-// otherwise waits up to wait_ms for one.
+// otherwise sleeps wait_ms, and the next call takes what arrived meanwhile. (Waiting
+// in SDL_WaitEventTimeout instead would ask the display server several times a poll.)
 void WindowHost::serve(int wait_ms) {
     const bool took = take_events();
     present_when_due();
-    if (took) {
-        return;
-    }
-    if (button_waiting_) {
-        SDL_Delay(1);
-    } else if (SDL_WaitEventTimeout(nullptr, wait_ms) == 1) {
-        take_events();
+    if (!took) {
+        SDL_Delay(static_cast<Uint32>(wait_ms));
     }
 }
 
@@ -205,15 +220,13 @@ void WindowHost::serve(int wait_ms) {
 // turn. Whether any was handled.
 bool WindowHost::take_events() {
     SDL_PumpEvents();
-    button_waiting_ = false;
     bool took = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (WindowInput::moves_button(event)) {
             const Clock::time_point now = Clock::now();
             if (now < buttons_free_at_) {
-                button_waiting_ = true;
-                break;
+                break; // it stays in SDL's queue, and what came after it too
             }
             buttons_free_at_ = now + BUTTON_HOLD;
         }
