@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace pc {
 
@@ -14,7 +15,7 @@ constexpr std::uint8_t MODE_VGA256 = 0x13;    // 320x200, 256 colours
 constexpr std::uint8_t MODE_PARADISE = 0x5E;  // 640x400, 256 colours, banked
 constexpr std::uint8_t MODE_ATI = 0x61;       // 640x400, 256 colours, banked
 
-constexpr std::size_t VIDEO_MEMORY_BYTES = 1024 * 1024;
+constexpr std::size_t VIDEO_MEMORY_BYTES = 256 * 1024;  // banks 0 to 3; higher banks wrap
 constexpr std::size_t PLANE_BYTES = 65536;   // mode 12h: plane p starts at p * PLANE_BYTES
 constexpr int PLANAR_ROW_BYTES = 80;         // mode 12h: 640 pixels, 8 a byte
 constexpr std::uint16_t ATI_INDEX_PORT = 0x01CE;  // the word in the video ROM at C000:0010
@@ -54,6 +55,11 @@ Adapter& adapter();
 // Back to power-up: text mode, cleared memory, the default DAC, registers 0.
 // vga false models an adapter without the VGA modes (--no-vga).
 void reset_adapter(bool vga = true);
+
+// The BIOS teletype on the text screen: a newline moves to the start of the next
+// row, a carriage return to the start of this one; past the last row it scrolls.
+void text_teletype(std::string_view text);
+void text_clear();
 
 // Mode 12h: the 4-bit value of pixel (x, y), gathered from the four planes.
 std::uint8_t planar_pixel(int x, int y);

@@ -22,8 +22,9 @@ int console_read_key();
 // is not a known command and gives -1. No shell is started.
 int console_system(const char* command);
 
-// Host side: one keystroke into the BIOS keyboard queue, which holds 15 and drops
-// any beyond that. scan is 0 for a plain character; an extended key has ascii 0.
+// Host side: one keystroke into the keyboard queue. A plain key (scan 0) queues the
+// one code ascii; an extended key (ascii 0, scan not 0) queues 0 and then scan. The
+// queue holds 30 codes, like the BIOS buffer's 15 keystrokes, and drops any beyond.
 void console_queue_key(std::uint8_t ascii, std::uint8_t scan = 0);
 
 // Back to power-up: an empty queue (tests).

@@ -29,4 +29,7 @@ public:
 void attach_host(Host& host);
 Host& host();
 
+// Ends the process through the attached host.
+[[noreturn]] void power_off(int status);
+
 } // namespace pc

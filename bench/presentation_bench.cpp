@@ -1,0 +1,71 @@
+// Presenting a whole 640x400 picture, against a plain copy of its 256,000 bytes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "display/video.h"
+#include "support/test_host.h"
+
+namespace {
+
+constexpr std::size_t PICTURE_BYTES = 640 * 400;
+
+struct BenchPicture {
+    BenchPicture() : pixels(400, std::vector<std::uint8_t>(640, 0x5A)) {
+        for (auto& row : pixels) {
+            rows.push_back(row.data());
+        }
+    }
+    std::vector<std::vector<std::uint8_t>> pixels;
+    std::vector<std::uint8_t*> rows;
+};
+
+// Nanoseconds for one memcpy of a picture's bytes.
+double memcpy_nanoseconds() {
+    static const double nanoseconds = [] {
+        std::vector<std::uint8_t> source(PICTURE_BYTES, 1), target(PICTURE_BYTES);
+        constexpr int rounds = 2000;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < rounds; ++i) {
+            std::memcpy(target.data(), source.data(), PICTURE_BYTES);
+            benchmark::DoNotOptimize(target.data());
+            benchmark::ClobberMemory();
+        }
+        const std::chrono::duration<double, std::nano> elapsed =
+            std::chrono::steady_clock::now() - start;
+        return elapsed.count() / rounds;
+    }();
+    return nanoseconds;
+}
+
+void BM_Memcpy256000(benchmark::State& state) {
+    std::vector<std::uint8_t> source(PICTURE_BYTES, 1), target(PICTURE_BYTES);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), PICTURE_BYTES);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PICTURE_BYTES));
+}
+
+void BM_ShowPicture(benchmark::State& state) {
+    testing_support::fresh_machine();
+    AdapterType = static_cast<std::int16_t>(state.range(0));
+    load_palette(CUBE_PALETTE);
+    BenchPicture picture;
+    const double copy = memcpy_nanoseconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        show_picture(picture.rows.data(), 0, 0, 0, 0, 400, 640);
+    }
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
+    state.counters["x_memcpy"] = elapsed.count() / static_cast<double>(state.iterations()) / copy;
+}
+
+BENCHMARK(BM_Memcpy256000);
+BENCHMARK(BM_ShowPicture)->Arg(ADAPTER_VGA)->Arg(ADAPTER_PARADISE)->Arg(ADAPTER_ATI);
+
+} // namespace

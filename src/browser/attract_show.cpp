@@ -1,0 +1,88 @@
+// Loading an entry's picture, and the attract show that cycles through all of them
+// until a visitor presses the left button.
+#include "browser/attract_show.h"
+
+#include <cstring>
+
+#include "app/fatal_exit.h"
+#include "browser/screen.h"
+#include "display/graphics.h"
+#include "display/video.h"
+#include "mouse/mouse.h"
+#include "picture/catalogue.h"
+#include "picture/line_buffer.h"
+#include "picture/raw_file.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr int NAME_BYTES_COPIED = 80;
+constexpr int ESC = 27;
+
+void show_whole_picture() {
+    show_picture(picture_buffer, 0, 0, 0, 0, PICTURE_ROWS, PICTURE_WIDTH);
+}
+
+// Holds the picture on screen for more than 5 seconds; true when the left button
+// alone was down at one of the polls.
+bool hold_picture() {
+    const std::uint32_t start = pc::clock_seconds();
+    for (;;) {
+        const std::uint32_t now = pc::clock_seconds();
+        if (static_cast<double>(now - start) > 5.0) {
+            return false;
+        }
+        mouse_read();
+        if (mouse_state.buttons == 1) {
+            return true;
+        }
+    }
+}
+
+} // namespace
+
+void load_entry_picture(std::int16_t n) {
+    std::memset(line_buffer, 0, sizeof line_buffer);
+    std::memcpy(line_buffer, catalogue.picture_names[n], NAME_BYTES_COPIED);
+    // The stored name ends with its line end; dropping the last character leaves the name.
+    const std::size_t length = std::strlen(line_buffer);
+    if (length > 0) {
+        line_buffer[length - 1] = '\0';
+    }
+    if (load_raw_rows(line_buffer, picture_buffer, 0, 0, PICTURE_ROWS, PICTURE_WIDTH) != 0) {
+        fatal_exit("Image name error", -11);
+    }
+}
+
+std::int16_t run_attract_show() {
+    int index = 0;  // wider than an entry number, so that it passes last_entry 32767
+    load_entry_picture(0);
+    clear_screen(1);
+    cube_colours_low16();
+    show_whole_picture();  // entry 0's first showing gets no hold
+
+    for (;;) {
+        ++index;
+        if (pc::console_key_waiting() && pc::console_read_key() == ESC) {
+            fatal_exit("Program terminated by user...", 0);
+        }
+        if (index > catalogue.last_entry) {
+            index = 0;
+        }
+        load_entry_picture(static_cast<std::int16_t>(index));
+        show_whole_picture();
+        if (hold_picture()) {
+            break;
+        }
+    }
+
+    set_video_mode(0x12);
+    load_palette(BROWSER_PALETTE);
+    draw_browser_screen();
+    redraw_map_layer();
+    draw_position_gauge(static_cast<std::int16_t>(index));
+    mouse_set_y_limits(22, 250);
+    mouse_set_x_limits(1, 600);
+    return 0;
+}

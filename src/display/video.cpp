@@ -1,0 +1,79 @@
+// Video modes and palettes: every mode change and every DAC load of the program.
+#include "display/video.h"
+
+#include <cstring>
+
+#include "app/fatal_exit.h"
+#include "display/graphics.h"
+#include "platform/memory.h"
+#include "platform/video_bios.h"
+
+std::int16_t AdapterType = ADAPTER_VGA;
+
+std::uint16_t set_video_mode(std::int16_t mode) {
+    const auto wanted = static_cast<std::uint8_t>(mode);
+    pc::bios_set_mode(wanted);
+    if (pc::bios_get_mode() != wanted) {
+        return 0;
+    }
+    reset_graphics_state();
+    if (wanted == 0x12) {
+        // Pixel value k shows DAC entry k, and the border shows entry 16: the EGA
+        // colours and a black border, whatever the default palette setting.
+        std::uint8_t table[17 * 3] = {};
+        std::memcpy(table, EGA_COLOURS, sizeof EGA_COLOURS);
+        pc::bios_load_dac_block(0, 17, table);
+    }
+    return 1;
+}
+
+std::int32_t remap_palette_entry(std::int16_t index, std::int32_t colour) {
+    const int entries = pc::bios_get_mode() == 0x12 ? 16 : 256;
+    if (index < 0 || index >= entries || (colour & ~0x003F3F3F) != 0) {
+        return -1;
+    }
+    const auto entry = static_cast<std::uint16_t>(index);
+    std::uint8_t rgb[3];
+    pc::bios_read_dac_block(entry, 1, rgb);
+    const std::int32_t previous = rgb[0] | rgb[1] << 8 | rgb[2] << 16;
+    rgb[0] = static_cast<std::uint8_t>(colour & 0x3F);
+    rgb[1] = static_cast<std::uint8_t>((colour >> 8) & 0x3F);
+    rgb[2] = static_cast<std::uint8_t>((colour >> 16) & 0x3F);
+    pc::bios_load_dac_block(entry, 1, rgb);
+    return previous;
+}
+
+std::int16_t load_palette(std::int16_t kind) {
+    auto* table = static_cast<std::uint8_t*>(pc::mem_alloc(pc::AllocSite::palette, 768));
+    if (table == nullptr) {
+        fatal_exit("Memory promblem...", -1);
+    }
+    std::uint16_t count = 0;
+    if (kind == CUBE_PALETTE) {
+        for (int i = 0; i < 256; ++i) {
+            cube_colour(i, &table[3 * i]);
+        }
+        count = 256;
+    } else if (kind == BROWSER_PALETTE) {
+        std::memcpy(table, BROWSER_COLOURS, sizeof BROWSER_COLOURS);
+        count = 16;
+    }
+    if (count != 0) {
+        pc::bios_load_dac_block(0, count, table);
+    }
+    pc::mem_free(table);
+    return 0;
+}
+
+void set_mode_keep_palette(std::int16_t mode) {
+    pc::bios_palette_loading(false);
+    pc::bios_set_mode(static_cast<std::uint8_t>(mode));
+}
+
+void cube_colours_low16() {
+    for (std::int16_t i = 0; i < 16; ++i) {
+        const std::int32_t red = (i & 3) * 16;
+        const std::int32_t green = ((i >> 2) & 3) * 8;
+        remap_palette_entry(i, red | green << 8);
+    }
+}
