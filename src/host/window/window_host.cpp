@@ -162,7 +162,9 @@ class WindowHost final : public pc::Host {
 };
 
 bool WindowHost::open(const Options &options, std::string &error) {
-    // Ctrl-C in the terminal belongs to the machine, which records it itself.
+    // Ctrl-C in the terminal (and SIGTERM) reach the program as its interrupt signal,
+    // so SDL must not turn them into window events of its own.
+    pc::record_os_interrupts();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
