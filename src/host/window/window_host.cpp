@@ -67,7 +67,9 @@ class OpenWatchdog {
     void watch() {
         std::unique_lock lock(mutex_);
         if (!changed_.wait_for(lock, OPEN_TIMEOUT, [this] { return finished_; })) {
-            std::fprintf(stderr, "%s\n", without_display("the display does not answer").c_str());
+            // As main would print it, had it got the error back.
+            std::fprintf(stderr, "vgakiosk: %s\n",
+                         without_display("the display does not answer").c_str());
             std::_Exit(1);
         }
     }
@@ -162,9 +164,8 @@ class WindowHost final : public pc::Host {
 };
 
 bool WindowHost::open(const Options &options, std::string &error) {
-    // Ctrl-C in the terminal (and SIGTERM) reach the program as its interrupt signal,
-    // so SDL must not turn them into window events of its own.
-    pc::record_os_interrupts();
+    // Ctrl-C in the terminal (and SIGTERM) reach the program as its interrupt signal
+    // (main records them), so SDL must not turn them into window events of its own.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
