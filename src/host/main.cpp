@@ -1,6 +1,8 @@
 // vgakiosk: the kiosk program on the modelled PC, run by the window host or, with
 // --headless, by the headless host.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <variant>
@@ -40,7 +42,8 @@ int main(int argc, char **argv) {
         pc::fail_allocation(site, nth);
     }
     if (!options.trace.empty() && !pc::trace_open(options.trace.c_str())) {
-        return refuse("cannot write the trace file " + options.trace, 2);
+        return refuse("cannot write the trace file " + options.trace + ": " + std::strerror(errno),
+                      2);
     }
 
     std::string error;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "blackbox/harness.h"
 
@@ -127,6 +128,15 @@ TEST(HostScript, SnapshotsShowTheTextScreenInBothFormats) {
     for (int y = 40; y < 400; ++y) {
         EXPECT_EQ(png->at(320, y), black);
     }
+}
+
+TEST(HostScript, WithoutAScriptNoKeyEverComes) {
+    KioskDir dir;
+    const RunResult run = blackbox::run_vgakiosk(
+        dir, {"--headless", "--no-mouse", "map", "catalogue", "0"}, std::chrono::milliseconds(500));
+    EXPECT_TRUE(run.timed_out);
+    EXPECT_EQ(run.signal, SIGKILL);
+    EXPECT_EQ(run.out, "No mouse has been installed...\nPress any key to continue in DEMO MODE\n");
 }
 
 } // namespace
