@@ -13,13 +13,13 @@ using blackbox::Image;
 using blackbox::KioskDir;
 using blackbox::RunResult;
 
-int lines(const std::string &text) {
+int lines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 TEST(HostCommandLine, ProgramSeesOnlyTheArgumentsAfterTheHostOptions) {
     KioskDir dir;
-    for (const std::vector<std::string> &arguments :
+    for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--headless", "a", "b"},
           std::vector<std::string>{"--headless", "--", "--no-vga", "b"},
           std::vector<std::string>{"--headless", "--no-mouse", "--trace", "t.log", "a", "b"}}) {
@@ -31,7 +31,7 @@ TEST(HostCommandLine, ProgramSeesOnlyTheArgumentsAfterTheHostOptions) {
 }
 
 struct Refusal {
-    const char *name;
+    const char* name;
     std::vector<std::string> arguments;
     std::string script; // written as input.script
     std::string said;   // part of the one line on standard error
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--headless", "--trace", "no/such/dir/t.log", "a", "b", "c"},
                 "",
                 "no/such/dir/t.log"}),
-    [](const testing::TestParamInfo<Refusal> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 TEST(HostScript, EmptyScriptEndsTheProgramAsCtrlCWould) {
     KioskDir dir;

@@ -111,7 +111,7 @@ std::optional<int> button_named(std::string_view name) {
 }
 
 std::optional<QueueKey> key_named(std::string_view name) {
-    for (const NamedKey &named : NAMED_KEYS) {
+    for (const NamedKey& named : NAMED_KEYS) {
         if (named.name == name) {
             return named.key;
         }
@@ -141,7 +141,7 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
 // cannot.
 class LineReader {
   public:
-    explicit LineReader(Script &script) : script_(script) {}
+    explicit LineReader(Script& script) : script_(script) {}
 
     std::optional<std::string> read(std::string_view line) {
         const std::vector<std::string_view> word = words(line);
@@ -222,7 +222,7 @@ class LineReader {
 
     void add(Action action) { script_.commands.push_back({now_ms_, std::move(action)}); }
 
-    Script &script_;
+    Script& script_;
     std::uint64_t now_ms_ = 0;
 };
 
@@ -245,9 +245,9 @@ std::variant<Script, std::string> parse_script(std::string_view text, std::strin
     return script;
 }
 
-std::optional<Script> read_script(const std::string &path, std::string &error) {
+std::optional<Script> read_script(const std::string& path, std::string& error) {
     struct CloseFile {
-        void operator()(std::FILE *file) const { std::fclose(file); }
+        void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
     std::string text;
@@ -263,7 +263,7 @@ std::optional<Script> read_script(const std::string &path, std::string &error) {
         return std::nullopt;
     }
     auto parsed = parse_script(text, path);
-    if (auto *reason = std::get_if<std::string>(&parsed)) {
+    if (auto* reason = std::get_if<std::string>(&parsed)) {
         error = *reason;
         return std::nullopt;
     }
