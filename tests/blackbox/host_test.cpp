@@ -37,6 +37,10 @@ struct Refusal {
     std::string said;   // part of the one line on standard error
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
+
 class HostRefuses : public testing::TestWithParam<Refusal> {};
 
 TEST_P(HostRefuses, WithOneLineOnStandardErrorAndExitStatus2) {

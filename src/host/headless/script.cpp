@@ -189,6 +189,8 @@ class LineReader {
             if (!code || *code < 0 || *code > 255) {
                 return "code wants one whole number from 0 to 255";
             }
+            // One code, scan 0: "code 0" queues a lone 0, which a reader takes for the
+            // first half of an extended key.
             add(QueueKey{static_cast<std::uint8_t>(*code), 0});
         } else if (command == "interrupt") {
             if (arguments != 0) {
