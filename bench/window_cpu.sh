@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# CPU time that vgakiosk uses in its window on a private Xvfb, as a share of one core:
+# for 30 s while the attract show holds its pictures, then for 30 s while the browser
+# waits for a visitor. The goal is under 3 % for each.
+#
+#   bench/window_cpu.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+seconds=${2:-30}
+program="$build/vgakiosk"
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tests/window/window_fixture.sh"
+
+work=$(mktemp -d)
+XVFB_PID=
+KIOSK_PID=
+cleanup() {
+    [[ -n "$KIOSK_PID" ]] && kill "$KIOSK_PID" 2>/dev/null || true
+    [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+ticks_per_second=$(getconf CLK_TCK)
+
+# share PID SECONDS: the process's CPU time over the next SECONDS, in % of one core.
+share() {
+    local before after
+    before=$(cpu_ticks "$1")
+    sleep "$2"
+    after=$(cpu_ticks "$1")
+    awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$2" \
+        'BEGIN { printf "%.1f", 100 * t / hz / s }'
+}
+
+make_kiosk "$work"
+start_xvfb "$work"
+(cd "$work" && exec "$program" --trace trace.txt map.vga cat.txt 0 >/dev/null 2>&1) &
+KIOSK_PID=$!
+window=$(kiosk_window)
+
+wait_for_line "$work/trace.txt" 'file-open PIC1\.VGA' 30
+echo "attract show, ${seconds} s: $(share "$KIOSK_PID" "$seconds") % of one core"
+
+# A click during a hold brings the browser back; then nobody touches it.
+click_screen_pixel "$window" 160 100 320 200
+wait_for_line "$work/trace.txt" 'file-open PIC0\.txt' 10
+sleep 1
+echo "idle browser, ${seconds} s: $(share "$KIOSK_PID" "$seconds") % of one core"
+
+xdotool key Escape

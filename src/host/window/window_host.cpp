@@ -1,0 +1,343 @@
+#include "host/window/window_host.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "host/frame.h"
+#include "host/window/window_input.h"
+#include "host/window/window_view.h"
+#include "platform/adapter.h"
+#include "platform/interrupt.h"
+#include "platform/mouse_driver.h"
+
+namespace host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The program reads the buttons as a level, a few polls apart (key test, clock, mouse),
+// so a press and its release that arrive together would never be seen. A button
+// therefore keeps its state at least this long before the next press or release is
+// taken; a hand never clicks that fast.
+constexpr auto BUTTON_HOLD = std::chrono::milliseconds(25);
+
+// How long a poll may wait for input when nothing happened: short enough not to slow
+// the program, long enough that a kiosk left alone does not burn a core.
+constexpr int POLL_WAIT_MS = 1;
+constexpr int KEY_WAIT_MS = 10;
+
+// A display that accepts the connection but never answers would hang the start.
+constexpr auto OPEN_TIMEOUT = std::chrono::seconds(5);
+
+std::string without_display(const std::string &why) {
+    std::string line = "no display can be opened (" + why + "); use --headless to run without one";
+    for (char &c : line) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return line;
+}
+
+// Gives up when opening the display takes too long, with the line a missing display
+// gives, since the caller never gets control back to print it.
+class OpenWatchdog {
+  public:
+    OpenWatchdog() : thread_([this] { watch(); }) {}
+    OpenWatchdog(const OpenWatchdog &) = delete;
+    OpenWatchdog &operator=(const OpenWatchdog &) = delete;
+    ~OpenWatchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        changed_.notify_one();
+        thread_.join();
+    }
+
+  private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_for(lock, OPEN_TIMEOUT, [this] { return finished_; })) {
+            // As main would print it, had it got the error back.
+            std::fprintf(stderr, "vgakiosk: %s\n",
+                         without_display("the display does not answer").c_str());
+            std::_Exit(1);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+struct SdlDelete {
+    void operator()(SDL_Window *window) const { SDL_DestroyWindow(window); }
+    void operator()(SDL_Renderer *renderer) const { SDL_DestroyRenderer(renderer); }
+    void operator()(SDL_Texture *texture) const { SDL_DestroyTexture(texture); }
+};
+
+// SDL's video, from a successful SDL_Init to SDL_Quit.
+struct SdlVideo {
+    SdlVideo() = default;
+    SdlVideo(const SdlVideo &) = delete;
+    SdlVideo &operator=(const SdlVideo &) = delete;
+    ~SdlVideo() { SDL_Quit(); }
+};
+
+Clock::duration refresh_interval_of(SDL_Window *window) {
+    int hertz = 60;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
+        mode.refresh_rate > 0) {
+        hertz = mode.refresh_rate;
+    }
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hertz));
+}
+
+bool is_set(const char *variable) {
+    const char *value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// The video drivers worth trying here: the desktop's, else the console's. SDL's own
+// last resorts draw into memory, where nobody would see the kiosk. SDL_VIDEODRIVER in
+// the environment still wins.
+std::string video_drivers() {
+    std::string drivers;
+    if (is_set("DISPLAY")) {
+        drivers += "x11,";
+    }
+    if (is_set("WAYLAND_DISPLAY")) {
+        drivers += "wayland,";
+    }
+    return drivers + "kmsdrm";
+}
+
+class WindowHost final : public pc::Host {
+  public:
+    bool open(const Options &options, std::string &error);
+
+    void poll() override { serve(POLL_WAIT_MS); }
+    std::uint64_t elapsed_ms() override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - switched_on_)
+            .count();
+    }
+    void wait_for_key() override { serve(KEY_WAIT_MS); }
+    [[noreturn]] void power_off(int status) override;
+
+  private:
+    void serve(int wait_ms);
+    bool take_events();
+    void handle(const SDL_Event &event);
+    void present_when_due();
+    void upload_frame();
+    void present();
+
+    std::unique_ptr<SdlVideo> video_;
+    std::unique_ptr<SDL_Window, SdlDelete> window_;
+    std::unique_ptr<SDL_Renderer, SdlDelete> renderer_;
+    std::unique_ptr<SDL_Texture, SdlDelete> texture_;
+    WindowInput input_;
+    Frame frame_;
+    int texture_width_ = 0;
+    int texture_height_ = 0;
+
+    Clock::time_point switched_on_ = Clock::now();
+    Clock::duration refresh_interval_{};
+    Clock::time_point last_present_{};
+    Clock::time_point buttons_free_at_{};
+
+    std::uint64_t shown_generation_ = 0;
+    std::uint64_t shown_mouse_generation_ = 0;
+    bool frame_stale_ = true;  // the texture is behind the adapter or the pointer
+    bool window_stale_ = true; // the window needs presenting again
+};
+
+bool WindowHost::open(const Options &options, std::string &error) {
+    // Ctrl-C in the terminal (and SIGTERM) reach the program as its interrupt signal
+    // (main records them), so SDL must not turn them into window events of its own.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, video_drivers().c_str());
+
+    const OpenWatchdog watchdog;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = without_display(std::string("SDL: ") + SDL_GetError());
+        return false;
+    }
+    video_ = std::make_unique<SdlVideo>();
+
+    SDL_Rect desktop{0, 0, 640, 480};
+    SDL_GetDisplayUsableBounds(0, &desktop);
+    const WindowSize size = initial_window_size(desktop.w, desktop.h);
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_.reset(SDL_CreateWindow("vgakiosk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   size.width, size.height, flags));
+    if (window_) {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+        if (!renderer_) {
+            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        }
+    }
+    if (!renderer_) {
+        error = without_display(std::string("no window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_.get(), 320, 240);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    refresh_interval_ = refresh_interval_of(window_.get());
+
+    upload_frame();
+    present();
+    last_present_ = Clock::now();
+    return true;
+}
+
+// Brings input up to date and shows what changed. Returns at once when an event came;
+// otherwise sleeps wait_ms, and the next call takes what arrived meanwhile. (Waiting
+// in SDL_WaitEventTimeout instead would ask the display server several times a poll.)
+void WindowHost::serve(int wait_ms) {
+    const bool took = take_events();
+    present_when_due();
+    if (!took) {
+        SDL_Delay(static_cast<Uint32>(wait_ms));
+    }
+}
+
+// Handles the events in SDL's queue in order, up to a button that must wait for its
+// turn. Whether any was handled.
+bool WindowHost::take_events() {
+    SDL_PumpEvents();
+    bool took = false;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (WindowInput::moves_button(event)) {
+            const Clock::time_point now = Clock::now();
+            if (now < buttons_free_at_) {
+                break; // it stays in SDL's queue, and what came after it too
+            }
+            buttons_free_at_ = now + BUTTON_HOLD;
+        }
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        handle(event);
+        took = true;
+    }
+    return took;
+}
+
+void WindowHost::handle(const SDL_Event &event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        // Closing the window is Ctrl-C: the program ends through its own path.
+        pc::raise_interrupt();
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+            refresh_interval_ = refresh_interval_of(window_.get());
+        }
+        window_stale_ = true;
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        texture_.reset();
+        frame_stale_ = true;
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        frame_stale_ = true;
+        break;
+    default:
+        input_.deliver(event, window_.get(), frame_.width, frame_.height);
+        break;
+    }
+}
+
+// Presents the latest screen, at most once a display refresh.
+void WindowHost::present_when_due() {
+    if (pc::adapter().generation != shown_generation_ ||
+        pc::mouse_generation() != shown_mouse_generation_) {
+        frame_stale_ = true;
+    }
+    if (!frame_stale_ && !window_stale_) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now - last_present_ < refresh_interval_) {
+        return;
+    }
+    if (frame_stale_) {
+        upload_frame();
+    }
+    present();
+    last_present_ = now;
+}
+
+void WindowHost::upload_frame() {
+    shown_generation_ = pc::adapter().generation;
+    shown_mouse_generation_ = pc::mouse_generation();
+    render_frame(frame_);
+    if (!texture_ || texture_width_ != frame_.width || texture_height_ != frame_.height) {
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
+                                         SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height));
+        texture_width_ = frame_.width;
+        texture_height_ = frame_.height;
+        if (texture_) {
+            SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+        }
+    }
+    if (texture_) {
+        SDL_UpdateTexture(texture_.get(), nullptr, frame_.rgb.data(), frame_.width * 3);
+    }
+    frame_stale_ = false;
+    window_stale_ = true;
+}
+
+void WindowHost::present() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    const ViewRect view = fit_4_3(width, height);
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    if (texture_) {
+        const SDL_Rect target{view.x, view.y, view.width, view.height};
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    }
+    SDL_RenderPresent(renderer_.get());
+    window_stale_ = false;
+}
+
+void WindowHost::power_off(int status) {
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
+    video_.reset();
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+} // namespace
+
+std::unique_ptr<pc::Host> open_window_host(const Options &options, std::string &error) {
+    auto window_host = std::make_unique<WindowHost>();
+    if (!window_host->open(options, error)) {
+        return nullptr;
+    }
+    return window_host;
+}
+
+} // namespace host

@@ -1,0 +1,150 @@
+#include "host/window/window_input.h"
+
+#include <array>
+#include <cstdint>
+
+#include "host/window/code_page.h"
+#include "platform/console.h"
+#include "platform/interrupt.h"
+#include "platform/mouse_driver.h"
+
+namespace host {
+
+namespace {
+
+struct BiosKey {
+    SDL_Keycode key;
+    std::uint8_t ascii;
+    std::uint8_t scan; // 0 for a plain character
+};
+
+// The keys that give no text, as the BIOS delivered them. Printable characters come
+// from text input events instead, so that the keyboard layout is honoured.
+constexpr std::array<BiosKey, 25> BIOS_KEYS = {{
+    {SDLK_ESCAPE, 27, 0},     {SDLK_RETURN, 13, 0},   {SDLK_KP_ENTER, 13, 0},
+    {SDLK_BACKSPACE, 8, 0},   {SDLK_TAB, 9, 0},       {SDLK_UP, 0, 0x48},
+    {SDLK_DOWN, 0, 0x50},     {SDLK_LEFT, 0, 0x4B},   {SDLK_RIGHT, 0, 0x4D},
+    {SDLK_HOME, 0, 0x47},     {SDLK_END, 0, 0x4F},    {SDLK_PAGEUP, 0, 0x49},
+    {SDLK_PAGEDOWN, 0, 0x51}, {SDLK_INSERT, 0, 0x52}, {SDLK_DELETE, 0, 0x53},
+    {SDLK_F1, 0, 0x3B},       {SDLK_F2, 0, 0x3C},     {SDLK_F3, 0, 0x3D},
+    {SDLK_F4, 0, 0x3E},       {SDLK_F5, 0, 0x3F},     {SDLK_F6, 0, 0x40},
+    {SDLK_F7, 0, 0x41},       {SDLK_F8, 0, 0x42},     {SDLK_F9, 0, 0x43},
+    {SDLK_F10, 0, 0x44},
+}};
+
+int driver_button(std::uint8_t sdl_button) {
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+// A finger on the screen itself; the fingers on a touch pad move the mouse instead.
+bool touches_screen(const SDL_TouchFingerEvent &finger) {
+    return SDL_GetTouchDeviceType(finger.touchId) == SDL_TOUCH_DEVICE_DIRECT;
+}
+
+} // namespace
+
+bool WindowInput::moves_button(const SDL_Event &event) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event.button.which != SDL_TOUCH_MOUSEID && driver_button(event.button.button) >= 0;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+        return touches_screen(event.tfinger);
+    default:
+        return false;
+    }
+}
+
+void WindowInput::deliver(const SDL_Event &event, SDL_Window *window, int screen_width,
+                          int screen_height) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        key_pressed(event.key.keysym);
+        break;
+    case SDL_TEXTINPUT:
+        for (const std::uint8_t code : cp437_codes(event.text.text)) {
+            pc::console_queue_key(code);
+        }
+        break;
+    // Mouse events that SDL makes up from touches are left out: the fingers below
+    // already say what happened.
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID) {
+            pointer_to(event.motion.x, event.motion.y, window, screen_width, screen_height);
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID) {
+            const int button = driver_button(event.button.button);
+            if (button >= 0) {
+                pointer_to(event.button.x, event.button.y, window, screen_width, screen_height);
+                pc::mouse_button_changed(button, event.type == SDL_MOUSEBUTTONDOWN);
+            }
+        }
+        break;
+    // One finger at a time is the left button: down where it lands, up where it lifts.
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const SDL_TouchFingerEvent &finger = event.tfinger;
+        if (!touches_screen(finger)) {
+            break;
+        }
+        if (event.type == SDL_FINGERDOWN && !finger_) {
+            finger_ = finger.fingerId;
+        } else if (finger_ != finger.fingerId) {
+            break;
+        }
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        pointer_to(finger.x * width, finger.y * height, window, screen_width, screen_height);
+        if (event.type == SDL_FINGERDOWN) {
+            pc::mouse_button_changed(0, true);
+        } else if (event.type == SDL_FINGERUP) {
+            pc::mouse_button_changed(0, false);
+            finger_.reset();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void WindowInput::key_pressed(const SDL_Keysym &key) {
+    if ((key.mod & KMOD_CTRL) && key.sym == SDLK_c) {
+        pc::raise_interrupt();
+        return;
+    }
+    if ((key.mod & (KMOD_CTRL | KMOD_ALT)) != 0) {
+        return;
+    }
+    for (const BiosKey &bios : BIOS_KEYS) {
+        if (bios.key == key.sym) {
+            pc::console_queue_key(bios.ascii, bios.scan);
+            return;
+        }
+    }
+}
+
+void WindowInput::pointer_to(double x, double y, SDL_Window *window, int screen_width,
+                             int screen_height) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const ScreenPoint pixel =
+        screen_pixel_at(x, y, fit_4_3(width, height), screen_width, screen_height);
+    pc::mouse_moved_to(pixel.x, pixel.y);
+}
+
+} // namespace host

@@ -1,0 +1,99 @@
+# Shared by the window host's end-to-end test and its CPU benchmark (sourced, bash):
+# a small generated kiosk, a private Xvfb, and the vgakiosk window on it.
+
+# make_kiosk DIR: the fixed files, a map, a catalogue of two places, their pictures
+# and texts. Place 0 is x 40-150, y 50-120 on the browser screen; place 1 x 60-180,
+# y 140-200.
+make_kiosk() {
+    python3 - "$1" <<'PY'
+import os, sys
+d = sys.argv[1]
+def raw(name, size, pattern):
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(bytes(pattern(i) for i in range(size)))
+raw("first.vga", 640 * 400, lambda i: (i // 640) & 0xFF)
+raw("text1.vga", 130 * 30, lambda i: 15 if (i % 130) % 8 < 4 else 9)
+raw("text2.vga", 640 * 30, lambda i: 14 if (i % 640) % 16 < 8 else 1)
+raw("map.vga", 256 * 256, lambda i: 2 + ((i % 256) // 32 + (i // 256) // 32) % 2)
+raw("PIC0.VGA", 640 * 400, lambda i: 0x07 if (i % 640) < 320 else 0xE0)
+raw("PIC1.VGA", 640 * 400, lambda i: 0x1C if (i // 640) < 200 else 0xFF)
+with open(os.path.join(d, "cat.txt"), "w") as f:
+    f.write("1\n50,40,120,150\nPIC0.VGA\n140,60,200,180\nPIC1.VGA\n")
+with open(os.path.join(d, "PIC0.txt"), "w") as f:
+    f.write("The first place\r\nA line about it\r\n")
+with open(os.path.join(d, "PIC1.txt"), "w") as f:
+    f.write("The second place\r\n")
+PY
+}
+
+# start_xvfb DIR: an Xvfb of 1024x768 on a display it picks itself; sets DISPLAY and
+# XVFB_PID.
+start_xvfb() {
+    local fd_file="$1/xvfb-display"
+    : >"$fd_file"
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$fd_file" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        if [[ -s "$fd_file" ]]; then
+            export DISPLAY=":$(tr -d '[:space:]' <"$fd_file")"
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "Xvfb did not start" >&2
+    return 1
+}
+
+# wait_for_line FILE PATTERN SECONDS: until a line of FILE matches the extended regex.
+wait_for_line() {
+    local deadline=$((SECONDS + $3))
+    while ((SECONDS < deadline)); do
+        if [[ -f "$1" ]] && grep -Eq "$2" "$1"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "timed out waiting for '$2' in $1" >&2
+    return 1
+}
+
+# kiosk_window: the id of vgakiosk's window, once it is mapped.
+kiosk_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name '^vgakiosk$' 2>/dev/null | head -n 1) || true
+        if [[ -n "$id" ]]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "no vgakiosk window" >&2
+    return 1
+}
+
+# click_screen_pixel WINDOW X Y [WIDTH HEIGHT]: moves the real pointer onto pixel
+# (X, Y) of the mode shown in the window (default 640x480), letterboxed at 4:3 as the
+# window host shows it, and clicks the left button there.
+click_screen_pixel() {
+    local window=$1 x=$2 y=$3 mode_width=${4:-640} mode_height=${5:-480}
+    local width height vx vy vw vh
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    width=$WIDTH
+    height=$HEIGHT
+    if ((width * 3 > height * 4)); then
+        vh=$height vw=$((height * 4 / 3))
+    else
+        vw=$width vh=$((width * 3 / 4))
+    fi
+    vx=$(((width - vw) / 2)) vy=$(((height - vh) / 2))
+    xdotool mousemove --window "$window" \
+        $((vx + (2 * x + 1) * vw / (2 * mode_width))) $((vy + (2 * y + 1) * vh / (2 * mode_height)))
+    sleep 0.2
+    xdotool click 1
+}
+
+# cpu_ticks PID: user and system time of the process so far, in clock ticks.
+cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
