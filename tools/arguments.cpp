@@ -4,11 +4,11 @@
 
 namespace tool {
 
-Arguments::Arguments(const std::vector<std::string> &args, const std::set<std::string> &flags,
-                     const std::set<std::string> &valued) {
+Arguments::Arguments(const std::vector<std::string>& args, const std::set<std::string>& flags,
+                     const std::set<std::string>& valued) {
     bool options_end = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
+        const std::string& a = args[i];
         if (options_end || a.size() < 2 || a.compare(0, 2, "--") != 0) {
             plain_.push_back(a);
             continue;
@@ -39,7 +39,7 @@ Arguments::Arguments(const std::vector<std::string> &args, const std::set<std::s
     }
 }
 
-std::optional<std::string> Arguments::value(const std::string &option) const {
+std::optional<std::string> Arguments::value(const std::string& option) const {
     const auto it = options_.find(option);
     if (it == options_.end()) {
         return std::nullopt;

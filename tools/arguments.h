@@ -13,12 +13,12 @@ namespace tool {
 class Arguments {
   public:
     // Throws ToolError for an option not in flags or valued, or a missing value.
-    Arguments(const std::vector<std::string> &args, const std::set<std::string> &flags,
-              const std::set<std::string> &valued);
+    Arguments(const std::vector<std::string>& args, const std::set<std::string>& flags,
+              const std::set<std::string>& valued);
 
-    bool has(const std::string &option) const { return options_.count(option) != 0; }
-    std::optional<std::string> value(const std::string &option) const;
-    const std::vector<std::string> &plain() const { return plain_; }
+    bool has(const std::string& option) const { return options_.count(option) != 0; }
+    std::optional<std::string> value(const std::string& option) const;
+    const std::vector<std::string>& plain() const { return plain_; }
 
   private:
     std::map<std::string, std::string> options_;

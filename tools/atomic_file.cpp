@@ -21,7 +21,7 @@ std::string reason() {
 
 } // namespace
 
-void write_file_atomically(const std::string &path, std::span<const std::uint8_t> bytes) {
+void write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes) {
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
@@ -52,12 +52,12 @@ void write_file_atomically(const std::string &path, std::span<const std::uint8_t
     }
 }
 
-void write_file_atomically(const std::string &path, const std::string &text) {
+void write_file_atomically(const std::string& path, const std::string& text) {
     write_file_atomically(
-        path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-std::string read_whole_file(const std::string &path) {
+std::string read_whole_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw ToolError(path + ": cannot read: " + reason());

@@ -4,10 +4,10 @@
 
 namespace tool {
 
-void draw_text(const std::string &text, int x, int y, int scale,
-               const std::function<void(int, int)> &plot) {
+void draw_text(const std::string& text, int x, int y, int scale,
+               const std::function<void(int, int)>& plot) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::uint8_t *glyph =
+        const std::uint8_t* glyph =
             &pc::FONT_8X16[static_cast<std::uint8_t>(text[i]) * GLYPH_HEIGHT];
         const int left = x + static_cast<int>(i) * GLYPH_WIDTH * scale;
         for (int row = 0; row < GLYPH_HEIGHT; ++row) {

@@ -12,10 +12,10 @@ constexpr int GLYPH_HEIGHT = 16;
 
 // Calls plot(x, y) for every pixel of the glyphs of text (code page 437 bytes) with
 // its top-left corner at (x, y), each font pixel as a scale x scale square.
-void draw_text(const std::string &text, int x, int y, int scale,
-               const std::function<void(int, int)> &plot);
+void draw_text(const std::string& text, int x, int y, int scale,
+               const std::function<void(int, int)>& plot);
 
-inline int text_width(const std::string &text, int scale) {
+inline int text_width(const std::string& text, int scale) {
     return static_cast<int>(text.size()) * GLYPH_WIDTH * scale;
 }
 

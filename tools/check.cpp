@@ -24,7 +24,7 @@ namespace {
 constexpr int CATALOGUE_READ = 79;
 constexpr std::size_t PICTURE_BYTES = 256000;
 constexpr std::size_t MAP_BYTES = 65536;
-const char *const REFUSED = "the kiosk refuses the catalogue with \"Image.txt file error...\"";
+const char* const REFUSED = "the kiosk refuses the catalogue with \"Image.txt file error...\"";
 
 // Where the map is drawn and where the pointer can go on the browser screen.
 constexpr int MAP_LEFT = 1, MAP_RIGHT = 230, MAP_TOP = 30, MAP_BOTTOM = 259;
@@ -33,14 +33,14 @@ constexpr int POINTER_LEFT = 1, POINTER_RIGHT = 600, POINTER_TOP = 22, POINTER_B
 struct Rectangle {
     std::int16_t top, left, bottom, right;
     std::array<std::int16_t, 4> bounds() const { return {top, left, bottom, right}; }
-    bool operator==(const Rectangle &) const = default;
+    bool operator==(const Rectangle&) const = default;
     std::string text() const {
         return "(" + std::to_string(left) + "," + std::to_string(top) + ")-(" +
                std::to_string(right) + "," + std::to_string(bottom) + ")";
     }
 };
 
-const char *const BOUND_NAMES[4] = {"top", "left", "bottom", "right"};
+const char* const BOUND_NAMES[4] = {"top", "left", "bottom", "right"};
 
 struct Entry {
     int number;
@@ -50,13 +50,13 @@ struct Entry {
     std::string slot; // the picture line as the kiosk stores it
 };
 
-std::string in_quotes(const std::string &s) {
+std::string in_quotes(const std::string& s) {
     return "'" + s + "'";
 }
 
 class Checker {
   public:
-    explicit Checker(const KioskFiles &files) : files_(files) {}
+    explicit Checker(const KioskFiles& files) : files_(files) {}
 
     CheckReport run() {
         check_fixed_files();
@@ -64,8 +64,8 @@ class Checker {
         check_map();
         check_places();
         std::stable_sort(keyed_.begin(), keyed_.end(),
-                         [](const Keyed &a, const Keyed &b) { return a.key < b.key; });
-        for (Keyed &k : keyed_) {
+                         [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        for (Keyed& k : keyed_) {
             report_.findings.push_back(std::move(k.finding));
         }
         report_.entries = static_cast<int>(entries_.size());
@@ -80,18 +80,18 @@ class Checker {
 
     // --- reporting ---------------------------------------------------------------
 
-    std::string shown(const std::string &name) const {
+    std::string shown(const std::string& name) const {
         if (files_.directory == "." || fs::path(name).is_absolute()) {
             return name;
         }
         return (fs::path(files_.directory) / name).string();
     }
 
-    std::string path_of(const std::string &name) const {
+    std::string path_of(const std::string& name) const {
         return fs::path(name).is_absolute() ? name : (fs::path(files_.directory) / name).string();
     }
 
-    void add(int key, const std::string &file, int line, Severity severity, std::string message) {
+    void add(int key, const std::string& file, int line, Severity severity, std::string message) {
         keyed_.push_back({key, {file, line, severity, std::move(message)}});
     }
     void at_line(int line, Severity severity, std::string message) {
@@ -100,7 +100,7 @@ class Checker {
 
     // --- files -------------------------------------------------------------------
 
-    std::optional<std::uintmax_t> size_of(const std::string &name) const {
+    std::optional<std::uintmax_t> size_of(const std::string& name) const {
         std::error_code error;
         const fs::path path = path_of(name);
         if (!fs::is_regular_file(path, error)) {
@@ -111,7 +111,7 @@ class Checker {
     }
 
     // A name like the missing one that does exist: other case, or without blanks.
-    std::string hint_for(const std::string &name) const {
+    std::string hint_for(const std::string& name) const {
         const fs::path path = path_of(name);
         std::error_code error;
         const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -137,9 +137,9 @@ class Checker {
     }
 
     // Checks a raw file; false when it is missing.
-    bool check_raw_file(int key, const std::string &name, std::size_t bytes,
-                        const std::string &what, const std::string &missing_effect,
-                        const std::string &file, int line) {
+    bool check_raw_file(int key, const std::string& name, std::size_t bytes,
+                        const std::string& what, const std::string& missing_effect,
+                        const std::string& file, int line) {
         const auto size = size_of(name);
         if (!size) {
             add(key, file, line, Severity::error,
@@ -162,11 +162,11 @@ class Checker {
 
     void check_fixed_files() {
         struct Fixed {
-            const char *name;
+            const char* name;
             std::size_t bytes;
-            const char *what;
+            const char* what;
         };
-        for (const Fixed &f : {Fixed{"first.vga", PICTURE_BYTES, "the splash picture"},
+        for (const Fixed& f : {Fixed{"first.vga", PICTURE_BYTES, "the splash picture"},
                                Fixed{"text1.vga", 3900, "the title strip"},
                                Fixed{"text2.vga", 19200, "the bottom strip"}}) {
             check_raw_file(0, f.name, f.bytes, f.what,
@@ -183,7 +183,7 @@ class Checker {
 
     // The kiosk's next line read, with what it does to lines that are too long, have
     // no line end or hold a NUL byte.
-    std::optional<TextPiece> read_line(KioskTextReader &reader) {
+    std::optional<TextPiece> read_line(KioskTextReader& reader) {
         auto piece = reader.read(CATALOGUE_READ);
         if (!piece) {
             return piece;
@@ -208,11 +208,11 @@ class Checker {
         return piece;
     }
 
-    static std::string without_line_end(const std::string &text) {
+    static std::string without_line_end(const std::string& text) {
         return !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
     }
 
-    std::int16_t read_field(const std::string &field, const char *name, int line) {
+    std::int16_t read_field(const std::string& field, const char* name, int line) {
         const KioskNumber number = read_kiosk_number(field);
         const std::string shown_field = in_quotes(without_line_end(field));
         if (!number.digits) {
@@ -232,7 +232,7 @@ class Checker {
         return number.value;
     }
 
-    void ends_early(const KioskTextReader &reader, const std::string &missing) {
+    void ends_early(const KioskTextReader& reader, const std::string& missing) {
         std::string why = "the file ends before " + missing;
         if (reader.ended_by_ctrl_z()) {
             why += " (a Ctrl-Z on line " + std::to_string(reader.line()) + " ends it)";
@@ -243,7 +243,7 @@ class Checker {
     }
 
     void read_catalogue() {
-        const std::string &name = files_.catalogue;
+        const std::string& name = files_.catalogue;
         if (!size_of(name)) {
             add(0, shown(name), 0, Severity::error,
                 "the catalogue is missing" + hint_for(name) +
@@ -291,7 +291,7 @@ class Checker {
 
     // Splits the line from the right at its last three commas; false when the kiosk
     // refuses it.
-    bool read_rectangle(const std::string &text, int line, Rectangle &r) {
+    bool read_rectangle(const std::string& text, int line, Rectangle& r) {
         const auto commas = std::count(text.begin(), text.end(), ',');
         if (commas < 3) {
             at_line(line, Severity::error,
@@ -301,7 +301,7 @@ class Checker {
         }
         std::string rest = text;
         std::int16_t fields[3];
-        const char *names[3] = {"right", "bottom", "left"};
+        const char* names[3] = {"right", "bottom", "left"};
         for (int k = 0; k < 3; ++k) {
             const auto comma = rest.rfind(',');
             fields[k] = read_field(rest.substr(comma + 1), names[k], line);
@@ -321,7 +321,7 @@ class Checker {
         return true;
     }
 
-    void check_entry_files(const Entry &e) {
+    void check_entry_files(const Entry& e) {
         const int line = e.picture_line;
         const std::string entry = "entry " + std::to_string(e.number);
         std::string picture = e.slot.empty() ? "" : e.slot.substr(0, e.slot.size() - 1);
@@ -361,12 +361,12 @@ class Checker {
                         entry + " is chosen" + (e.number == 0 ? ", at start" : ""));
             return;
         }
-        for (Finding &f : check_text_file(shown(text), read_whole_file(path_of(text)))) {
+        for (Finding& f : check_text_file(shown(text), read_whole_file(path_of(text)))) {
             add(line, f.file, f.line, f.severity, std::move(f.message));
         }
     }
 
-    void check_rest(KioskTextReader &reader) {
+    void check_rest(KioskTextReader& reader) {
         while (const auto piece = reader.read(CATALOGUE_READ)) {
             if (piece->text.find_first_not_of(" \t\r\n") != std::string::npos) {
                 at_line(
@@ -390,7 +390,7 @@ class Checker {
 
     // Whether any pointer position selects the entry: the hit test of the map click,
     // in 16-bit unsigned arithmetic, over where the pointer can go.
-    static bool responds(const Rectangle &r) {
+    static bool responds(const Rectangle& r) {
         auto inside = [](std::int16_t low, std::int16_t high, int from, int to) {
             const auto lower = static_cast<std::uint16_t>(low - 3);
             const auto upper = static_cast<std::uint16_t>(high + 2);
@@ -405,8 +405,8 @@ class Checker {
                inside(r.top, r.bottom, POINTER_TOP, POINTER_BOTTOM);
     }
 
-    void check_place(const Entry &e) {
-        const Rectangle &r = e.rectangle;
+    void check_place(const Entry& e) {
+        const Rectangle& r = e.rectangle;
         const int line = e.rectangle_line;
         if (r.left < MAP_LEFT || r.right > MAP_RIGHT || r.top < MAP_TOP || r.bottom > MAP_BOTTOM) {
             at_line(line, Severity::warning,
@@ -429,14 +429,14 @@ class Checker {
 
     void check_places() {
         // The first entry of each distinct rectangle.
-        std::vector<const Entry *> places;
+        std::vector<const Entry*> places;
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            const Entry &e = entries_[i];
+            const Entry& e = entries_[i];
             const bool continues_run = i > 0 && entries_[i - 1].rectangle == e.rectangle;
             if (!continues_run) {
                 ++report_.places;
             }
-            const auto earlier = std::find_if(places.begin(), places.end(), [&](const Entry *p) {
+            const auto earlier = std::find_if(places.begin(), places.end(), [&](const Entry* p) {
                 return p->rectangle == e.rectangle;
             });
             if (earlier == places.end()) {
@@ -456,8 +456,8 @@ class Checker {
         }
     }
 
-    void check_shared_bounds(const Entry &e, const std::vector<const Entry *> &places) {
-        for (const Entry *p : places) {
+    void check_shared_bounds(const Entry& e, const std::vector<const Entry*>& places) {
+        for (const Entry* p : places) {
             std::string shared;
             int count = 0;
             for (int k = 0; k < 4; ++k) {
@@ -477,7 +477,7 @@ class Checker {
         }
     }
 
-    const KioskFiles &files_;
+    const KioskFiles& files_;
     CheckReport report_;
     std::vector<Keyed> keyed_;
     std::vector<Entry> entries_;
@@ -491,7 +491,7 @@ class Checker {
 } // namespace
 
 int CheckReport::errors() const {
-    return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const Finding &f) {
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
         return f.severity == Severity::error;
     }));
 }
@@ -500,16 +500,16 @@ int CheckReport::warnings() const {
     return static_cast<int>(findings.size()) - errors();
 }
 
-CheckReport check_kiosk(const KioskFiles &files) {
+CheckReport check_kiosk(const KioskFiles& files) {
     return Checker(files).run();
 }
 
-int exit_status(const CheckReport &report) {
+int exit_status(const CheckReport& report) {
     return report.errors() > 0 ? 2 : report.warnings() > 0 ? 1 : 0;
 }
 
-std::string summary(const KioskFiles &files, const CheckReport &report) {
-    auto count = [](int n, const char *one, const char *more) {
+std::string summary(const KioskFiles& files, const CheckReport& report) {
+    auto count = [](int n, const char* one, const char* more) {
         return std::to_string(n) + " " + (n == 1 ? one : more);
     };
     std::string text = files.catalogue + ": " + count(report.entries, "entry", "entries") + ", " +

@@ -23,12 +23,12 @@ struct CheckReport {
     int warnings() const;
 };
 
-CheckReport check_kiosk(const KioskFiles &files);
+CheckReport check_kiosk(const KioskFiles& files);
 
 // 0 when the kiosk will run cleanly, 1 when it has warnings, 2 when it will fail.
-int exit_status(const CheckReport &report);
+int exit_status(const CheckReport& report);
 
 // The closing line: counts and what they mean.
-std::string summary(const KioskFiles &files, const CheckReport &report);
+std::string summary(const KioskFiles& files, const CheckReport& report);
 
 } // namespace tool

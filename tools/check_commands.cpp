@@ -11,7 +11,7 @@
 
 namespace tool {
 
-int run_check(const Args &args) {
+int run_check(const Args& args) {
     const Arguments a(args, {}, {"--dir"});
     if (a.plain().size() != 2) {
         throw ToolError("check needs the map and the catalogue, as the kiosk is given them");
@@ -21,26 +21,26 @@ int run_check(const Args &args) {
     files.map = a.plain()[0];
     files.catalogue = a.plain()[1];
     const CheckReport report = check_kiosk(files);
-    for (const Finding &f : report.findings) {
+    for (const Finding& f : report.findings) {
         std::printf("%s\n", format_finding(f).c_str());
     }
     std::printf("%s\n", summary(files, report).c_str());
     return exit_status(report);
 }
 
-int run_text(const Args &args) {
+int run_text(const Args& args) {
     const Arguments a(args, {}, {});
     if (a.plain().empty() || a.plain().size() > 2) {
         throw ToolError("text needs a UTF-8 text file and, unless it is to be replaced, an output");
     }
-    const std::string &input = a.plain()[0];
-    const std::string &output = a.plain().size() == 2 ? a.plain()[1] : input;
+    const std::string& input = a.plain()[0];
+    const std::string& output = a.plain().size() == 2 ? a.plain()[1] : input;
     const TextConversion converted = utf8_to_cp437(read_whole_file(input));
-    for (const auto &p : converted.problems) {
+    for (const auto& p : converted.problems) {
         std::printf("%s:%d: cannot convert: %s\n", input.c_str(), p.line, p.what.c_str());
     }
     const std::vector<Finding> layout = check_text_file(output, converted.cp437);
-    for (const Finding &f : layout) {
+    for (const Finding& f : layout) {
         std::printf("%s\n", format_finding(f).c_str());
     }
     write_file_atomically(output, converted.cp437);

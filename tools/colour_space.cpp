@@ -5,7 +5,7 @@
 
 namespace tool {
 
-const std::array<float, 256> &srgb_to_linear_table() {
+const std::array<float, 256>& srgb_to_linear_table() {
     static const std::array<float, 256> table = [] {
         std::array<float, 256> t{};
         for (int i = 0; i < 256; ++i) {

@@ -8,7 +8,7 @@
 namespace tool {
 
 // Linear intensity 0..1 of each 8-bit sRGB value.
-const std::array<float, 256> &srgb_to_linear_table();
+const std::array<float, 256>& srgb_to_linear_table();
 
 inline float srgb_to_linear(std::uint8_t v) {
     return srgb_to_linear_table()[v];
@@ -27,7 +27,7 @@ struct Lab {
 // CIELAB (D65) of a linear RGB colour, for telling how alike two colours look.
 Lab linear_to_lab(const float rgb[3]);
 
-inline float lab_distance2(const Lab &p, const Lab &q) {
+inline float lab_distance2(const Lab& p, const Lab& q) {
     return (p.l - q.l) * (p.l - q.l) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b);
 }
 

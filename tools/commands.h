@@ -9,11 +9,11 @@ namespace tool {
 
 using Args = std::vector<std::string>;
 
-int run_convert(const Args &args);
-int run_export(const Args &args);
-int run_check(const Args &args);
-int run_text(const Args &args);
-int run_preview(const Args &args, const std::string &tool_path);
-int run_demo(const Args &args);
+int run_convert(const Args& args);
+int run_export(const Args& args);
+int run_check(const Args& args);
+int run_text(const Args& args);
+int run_preview(const Args& args, const std::string& tool_path);
+int run_demo(const Args& args);
 
 } // namespace tool

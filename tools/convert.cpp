@@ -5,12 +5,12 @@
 namespace tool {
 
 Dither default_dither(RawKind kind) {
-    const RawFormat &format = raw_format(kind);
+    const RawFormat& format = raw_format(kind);
     return format.cube ? Dither::diffusion : Dither::none;
 }
 
-Converted convert_picture(const RgbImage &picture, const ConvertOptions &options) {
-    const RawFormat &format = raw_format(options.kind);
+Converted convert_picture(const RgbImage& picture, const ConvertOptions& options) {
+    const RawFormat& format = raw_format(options.kind);
     Converted result;
     std::string size = std::to_string(picture.width) + "x" + std::to_string(picture.height);
     LinearImage content;

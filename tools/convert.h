@@ -31,6 +31,6 @@ struct Converted {
 // A picture of the file's full size or of the part the kiosk shows is taken pixel
 // for pixel (at the top left); any other size is scaled into the shown part.
 // Whatever the picture does not cover is palette colour 0.
-Converted convert_picture(const RgbImage &picture, const ConvertOptions &options);
+Converted convert_picture(const RgbImage& picture, const ConvertOptions& options);
 
 } // namespace tool

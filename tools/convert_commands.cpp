@@ -14,7 +14,7 @@ namespace tool {
 
 namespace {
 
-RawKind kind_for(const Arguments &a, const std::string &output) {
+RawKind kind_for(const Arguments& a, const std::string& output) {
     if (const auto name = a.value("--kind")) {
         if (const auto kind = raw_kind_by_name(*name)) {
             return *kind;
@@ -24,7 +24,7 @@ RawKind kind_for(const Arguments &a, const std::string &output) {
     return raw_kind_by_file_name(output).value_or(RawKind::picture);
 }
 
-void parse_size(const std::string &text, int &width, int &height) {
+void parse_size(const std::string& text, int& width, int& height) {
     char tail = 0;
     if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width <= 0 ||
         height <= 0 || width > 65535 || height > 65535) {
@@ -34,14 +34,14 @@ void parse_size(const std::string &text, int &width, int &height) {
 
 } // namespace
 
-int run_convert(const Args &args) {
+int run_convert(const Args& args) {
     const Arguments a(args, {"--dither", "--no-dither", "--crop", "--fit", "--keep-hue"},
                       {"--kind"});
     if (a.plain().size() != 2) {
         throw ToolError("convert needs an input picture and an output file");
     }
-    const std::string &input = a.plain()[0];
-    const std::string &output = a.plain()[1];
+    const std::string& input = a.plain()[0];
+    const std::string& output = a.plain()[1];
     ConvertOptions options;
     options.kind = kind_for(a, output);
     options.dither = a.has("--dither")      ? Dither::diffusion
@@ -51,19 +51,19 @@ int run_convert(const Args &args) {
     options.overflow = a.has("--keep-hue") ? Overflow::keep_hue : Overflow::clip;
     const Converted converted = convert_picture(read_image(input), options);
     write_file_atomically(output, converted.bytes);
-    const RawFormat &format = raw_format(options.kind);
+    const RawFormat& format = raw_format(options.kind);
     std::printf("%s: %s, %zu bytes, from %s %s\n", output.c_str(), format.description,
                 converted.bytes.size(), input.c_str(), converted.how.c_str());
     return 0;
 }
 
-int run_export(const Args &args) {
+int run_export(const Args& args) {
     const Arguments a(args, {}, {"--size", "--palette"});
     if (a.plain().size() != 2) {
         throw ToolError("export needs a raw file and an output PNG");
     }
-    const std::string &input = a.plain()[0];
-    const std::string &output = a.plain()[1];
+    const std::string& input = a.plain()[0];
+    const std::string& output = a.plain()[1];
     const std::string data = read_whole_file(input);
     int width = 0;
     int height = 0;

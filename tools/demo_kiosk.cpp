@@ -19,9 +19,9 @@ namespace tool::demo {
 namespace {
 
 struct Picture {
-    const char *name; // the picture file; its text file is the same name with "txt"
+    const char* name; // the picture file; its text file is the same name with "txt"
     Scene scene;
-    const char *text; // UTF-8, converted to code page 437 when written
+    const char* text; // UTF-8, converted to code page 437 when written
 };
 
 struct Place {
@@ -152,12 +152,12 @@ constexpr int MAP_SCREEN_Y = 30;
 std::string catalogue_text() {
     int entries = 0;
     std::string lines;
-    for (const Place &p : places()) {
+    for (const Place& p : places()) {
         const int left = MAP_SCREEN_X + p.x - p.half_width;
         const int right = MAP_SCREEN_X + p.x + p.half_width;
         const int top = MAP_SCREEN_Y + p.y - p.half_height;
         const int bottom = MAP_SCREEN_Y + p.y + p.half_height;
-        for (const Picture &picture : p.pictures) {
+        for (const Picture& picture : p.pictures) {
             // Rows before columns: top, left, bottom, right.
             lines += std::to_string(top) + "," + std::to_string(left) + "," +
                      std::to_string(bottom) + "," + std::to_string(right) + "\r\n";
@@ -168,16 +168,16 @@ std::string catalogue_text() {
     return std::to_string(entries - 1) + "\r\n" + lines;
 }
 
-std::string text_name(const char *picture) {
+std::string text_name(const char* picture) {
     const std::string name = picture;
     return name.substr(0, name.size() - 3) + "txt";
 }
 
 // A strip of browser colours with lines of text in the font.
 std::vector<std::uint8_t> strip(RawKind kind, std::uint8_t background,
-                                const std::vector<std::pair<int, std::string>> &texts,
+                                const std::vector<std::pair<int, std::string>>& texts,
                                 std::uint8_t colour, std::uint8_t shadow) {
-    const RawFormat &f = raw_format(kind);
+    const RawFormat& f = raw_format(kind);
     std::vector<std::uint8_t> pixels(f.bytes(), 0);
     for (int y = 0; y < f.shown_height; ++y) {
         std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * f.width, f.shown_width,
@@ -191,7 +191,7 @@ std::vector<std::uint8_t> strip(RawKind kind, std::uint8_t background,
         };
     };
     const int y = (f.shown_height - GLYPH_HEIGHT) / 2;
-    for (const auto &[x, text] : texts) {
+    for (const auto& [x, text] : texts) {
         draw_text(text, x + 1, y + 1, 1, plot(shadow));
         draw_text(text, x, y, 1, plot(colour));
     }
@@ -203,7 +203,7 @@ RgbImage splash_picture() {
     auto plot = [&image](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         return [&image, r, g, b](int x, int y) {
             if (x >= 0 && y >= 0 && x < image.width && y < image.height) {
-                std::uint8_t *p = image.at(x, y);
+                std::uint8_t* p = image.at(x, y);
                 p[0] = r;
                 p[1] = g;
                 p[2] = b;
@@ -219,15 +219,15 @@ RgbImage splash_picture() {
     return image;
 }
 
-void write_raw(const std::string &directory, const std::string &name,
-               const std::vector<std::uint8_t> &bytes, std::vector<std::string> &written) {
+void write_raw(const std::string& directory, const std::string& name,
+               const std::vector<std::uint8_t>& bytes, std::vector<std::string>& written) {
     write_file_atomically((std::filesystem::path(directory) / name).string(), bytes);
     written.push_back(name);
 }
 
 } // namespace
 
-std::vector<std::string> write_demo_kiosk(const std::string &directory) {
+std::vector<std::string> write_demo_kiosk(const std::string& directory) {
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (error) {
@@ -248,12 +248,12 @@ std::vector<std::string> write_demo_kiosk(const std::string &directory) {
                     6, 8),
               written);
     std::vector<MapMark> marks;
-    for (const Place &p : places()) {
+    for (const Place& p : places()) {
         marks.push_back({p.x, p.y, p.landmark});
     }
     write_raw(directory, MAP_NAME, paint_map(marks), written);
-    for (const Place &p : places()) {
-        for (const Picture &pic : p.pictures) {
+    for (const Place& p : places()) {
+        for (const Picture& pic : p.pictures) {
             write_raw(directory, pic.name, convert_picture(paint_scene(pic.scene), picture).bytes,
                       written);
             const TextConversion text = utf8_to_cp437(pic.text);
@@ -272,12 +272,12 @@ std::vector<std::string> write_demo_kiosk(const std::string &directory) {
 
 namespace tool {
 
-int run_demo(const Args &args) {
+int run_demo(const Args& args) {
     const Arguments a(args, {}, {});
     if (a.plain().size() != 1) {
         throw ToolError("demo needs the directory to write the kiosk into");
     }
-    const std::string &directory = a.plain()[0];
+    const std::string& directory = a.plain()[0];
     const std::vector<std::string> written = demo::write_demo_kiosk(directory);
     std::printf("%s: a demo kiosk of %zu files; run it there with\n  vgakiosk %s %s 1\n",
                 directory.c_str(), written.size(), demo::MAP_NAME, demo::CATALOGUE_NAME);

@@ -34,18 +34,18 @@ float height(float x, float y) {
     return island + 0.6f * (fractal(x / 32.0f, y / 32.0f, 6, 7) - 0.5f) + 0.9f * range - bay;
 }
 
-void put(std::vector<std::uint8_t> &map, int x, int y, std::uint8_t colour) {
+void put(std::vector<std::uint8_t>& map, int x, int y, std::uint8_t colour) {
     if (x >= 0 && y >= 0 && x < MAP_SIZE && y < MAP_SIZE) {
         map[static_cast<std::size_t>(y) * MAP_SIZE + x] = colour;
     }
 }
 
 // Small pictograms, one string a row, '#' ink and 'o' the second colour.
-void pictogram(std::vector<std::uint8_t> &map, int cx, int cy,
-               std::initializer_list<const char *> rows, std::uint8_t second) {
+void pictogram(std::vector<std::uint8_t>& map, int cx, int cy,
+               std::initializer_list<const char*> rows, std::uint8_t second) {
     const int h = static_cast<int>(rows.size());
     int y = cy - h / 2;
-    for (const char *row : rows) {
+    for (const char* row : rows) {
         const int w = static_cast<int>(std::char_traits<char>::length(row));
         for (int i = 0; i < w; ++i) {
             if (row[i] == '#') {
@@ -58,7 +58,7 @@ void pictogram(std::vector<std::uint8_t> &map, int cx, int cy,
     }
 }
 
-void landmark(std::vector<std::uint8_t> &map, const MapMark &m) {
+void landmark(std::vector<std::uint8_t>& map, const MapMark& m) {
     switch (m.landmark) {
     case Landmark::town:
         pictogram(map, m.x, m.y,
@@ -91,7 +91,7 @@ void landmark(std::vector<std::uint8_t> &map, const MapMark &m) {
     }
 }
 
-void compass(std::vector<std::uint8_t> &map, int cx, int cy) {
+void compass(std::vector<std::uint8_t>& map, int cx, int cy) {
     for (int i = -9; i <= 9; ++i) {
         put(map, cx, cy + i, LABEL);
         put(map, cx + i, cy, LABEL);
@@ -105,7 +105,7 @@ void compass(std::vector<std::uint8_t> &map, int cx, int cy) {
 
 } // namespace
 
-std::vector<std::uint8_t> paint_map(const std::vector<MapMark> &marks) {
+std::vector<std::uint8_t> paint_map(const std::vector<MapMark>& marks) {
     std::vector<std::uint8_t> map(static_cast<std::size_t>(MAP_SIZE) * MAP_SIZE);
     for (int y = 0; y < MAP_SIZE; ++y) {
         for (int x = 0; x < MAP_SIZE; ++x) {
@@ -136,7 +136,7 @@ std::vector<std::uint8_t> paint_map(const std::vector<MapMark> &marks) {
         }
     }
     compass(map, 208, 208);
-    for (const MapMark &m : marks) {
+    for (const MapMark& m : marks) {
         landmark(map, m);
     }
     return map;

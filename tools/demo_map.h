@@ -18,6 +18,6 @@ constexpr int MAP_SIZE = 256;
 constexpr int MAP_SHOWN = 230;
 
 // One byte a pixel, browser colour numbers.
-std::vector<std::uint8_t> paint_map(const std::vector<MapMark> &marks);
+std::vector<std::uint8_t> paint_map(const std::vector<MapMark>& marks);
 
 } // namespace tool::demo

@@ -85,7 +85,7 @@ void Canvas::blend(int x, int y, Colour c, float amount) {
         return;
     }
     amount = std::min(amount, 1.0f);
-    float *p = image_.at(x, y);
+    float* p = image_.at(x, y);
     p[0] += (c.r - p[0]) * amount;
     p[1] += (c.g - p[1]) * amount;
     p[2] += (c.b - p[2]) * amount;
@@ -94,7 +94,7 @@ void Canvas::blend(int x, int y, Colour c, float amount) {
 Colour Canvas::get(int x, int y) const {
     x = std::clamp(x, 0, image_.width - 1);
     y = std::clamp(y, 0, image_.height - 1);
-    const float *p = image_.at(x, y);
+    const float* p = image_.at(x, y);
     return {p[0], p[1], p[2]};
 }
 
@@ -230,7 +230,7 @@ void Canvas::stars(int bottom, int count, std::uint32_t seed) {
             0.2f + 0.8f * std::pow(hash01(static_cast<std::uint32_t>(i), 3, seed), 3.0f);
         blend(x, y, hex(0xFFFFF0), bright);
         if (bright > 0.8f) {
-            for (const auto &[dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                 blend(x + dx, y + dy, hex(0xFFFFF0), bright * 0.35f);
             }
         }

@@ -28,7 +28,7 @@ float smoothstep(float edge0, float edge1, float x);
 
 class Canvas {
   public:
-    explicit Canvas(LinearImage &image) : image_(image) {}
+    explicit Canvas(LinearImage& image) : image_(image) {}
     int width() const { return image_.width; }
     int height() const { return image_.height; }
 
@@ -53,7 +53,7 @@ class Canvas {
     void stars(int bottom, int count, std::uint32_t seed);
 
   private:
-    LinearImage &image_;
+    LinearImage& image_;
 };
 
 } // namespace tool::demo

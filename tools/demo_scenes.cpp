@@ -15,7 +15,7 @@ constexpr int H = 400;
 
 // A sea from the horizon down, darker and bluer far off, with waves and, under a
 // low sun, a path of glitter.
-void sea(Canvas &c, int horizon, Colour far, Colour near, float sun_x, Colour glitter,
+void sea(Canvas& c, int horizon, Colour far, Colour near, float sun_x, Colour glitter,
          std::uint32_t seed) {
     for (int y = horizon; y < H; ++y) {
         const float depth = static_cast<float>(y - horizon) / (H - horizon);
@@ -36,7 +36,7 @@ void sea(Canvas &c, int horizon, Colour far, Colour near, float sun_x, Colour gl
     }
 }
 
-void house(Canvas &c, int x, int base, int w, int h, Colour wall, Colour roof, std::uint32_t seed) {
+void house(Canvas& c, int x, int base, int w, int h, Colour wall, Colour roof, std::uint32_t seed) {
     c.rectangle(x, base - h, x + w, base, wall);
     c.rectangle(x + w - 3, base - h, x + w, base, scaled(wall, 0.7f)); // shaded side
     c.triangle(x - 3.0f, base - h + 1.0f, x + w + 4.0f, base - h + 1.0f, x + w / 2.0f,
@@ -51,7 +51,7 @@ void house(Canvas &c, int x, int base, int w, int h, Colour wall, Colour roof, s
     c.rectangle(x + w / 2 - 2, base - 8, x + w / 2 + 2, base, hex(0x5A3A22));
 }
 
-void conifer(Canvas &c, float x, float base, float h, Colour green) {
+void conifer(Canvas& c, float x, float base, float h, Colour green) {
     c.rectangle(static_cast<int>(x) - 1, static_cast<int>(base - h * 0.15f),
                 static_cast<int>(x) + 1, static_cast<int>(base), hex(0x3B2A1A));
     for (int tier = 0; tier < 3; ++tier) {
@@ -63,14 +63,14 @@ void conifer(Canvas &c, float x, float base, float h, Colour green) {
     }
 }
 
-void round_tree(Canvas &c, float x, float base, float r, Colour green) {
+void round_tree(Canvas& c, float x, float base, float r, Colour green) {
     c.rectangle(static_cast<int>(x) - 1, static_cast<int>(base - r), static_cast<int>(x) + 1,
                 static_cast<int>(base), hex(0x4A3420));
     c.ellipse(x, base - r * 1.6f, r, r * 0.9f, green);
     c.ellipse(x - r * 0.3f, base - r * 1.8f, r * 0.5f, r * 0.4f, scaled(green, 1.3f));
 }
 
-void boat(Canvas &c, float x, float y, float size, Colour hull, Colour sail) {
+void boat(Canvas& c, float x, float y, float size, Colour hull, Colour sail) {
     c.triangle(x - size, y - size * 0.25f, x + size, y - size * 0.25f, x + size * 0.7f,
                y + size * 0.1f, hull);
     c.triangle(x - size, y - size * 0.25f, x - size * 0.7f, y + size * 0.1f, x + size * 0.7f,
@@ -81,7 +81,7 @@ void boat(Canvas &c, float x, float y, float size, Colour hull, Colour sail) {
                sail);
 }
 
-void lighthouse(Canvas &c, float x, float base, float h, bool lit) {
+void lighthouse(Canvas& c, float x, float base, float h, bool lit) {
     const int steps = 6;
     for (int i = 0; i < steps; ++i) {
         const float y0 = base - h * (i + 1) / steps;
@@ -110,7 +110,7 @@ void lighthouse(Canvas &c, float x, float base, float h, bool lit) {
     }
 }
 
-void windmill(Canvas &c, float x, float base, float h, float angle) {
+void windmill(Canvas& c, float x, float base, float h, float angle) {
     c.triangle(x - h * 0.22f, base, x + h * 0.22f, base, x + h * 0.12f, base - h, hex(0xE8DCC4));
     c.triangle(x - h * 0.22f, base, x + h * 0.12f, base - h, x - h * 0.12f, base - h,
                hex(0xD8CCB4));
@@ -130,7 +130,7 @@ void windmill(Canvas &c, float x, float base, float h, float angle) {
 }
 
 // Mirrors the rows above axis into the rows below it, darker and rippled.
-void reflect(Canvas &c, int axis, int depth, Colour water, std::uint32_t seed) {
+void reflect(Canvas& c, int axis, int depth, Colour water, std::uint32_t seed) {
     for (int y = axis; y < std::min(H, axis + depth); ++y) {
         for (int x = 0; x < W; ++x) {
             const int shift = static_cast<int>(4 * (noise(x / 25.0f, y / 2.0f, seed) - 0.5f));
@@ -140,7 +140,7 @@ void reflect(Canvas &c, int axis, int depth, Colour water, std::uint32_t seed) {
     }
 }
 
-void ground(Canvas &c, int top, Colour near, Colour far, std::uint32_t seed) {
+void ground(Canvas& c, int top, Colour near, Colour far, std::uint32_t seed) {
     for (int y = top; y < H; ++y) {
         const float depth = static_cast<float>(y - top) / (H - top);
         for (int x = 0; x < W; ++x) {
@@ -150,12 +150,12 @@ void ground(Canvas &c, int top, Colour near, Colour far, std::uint32_t seed) {
     }
 }
 
-void day_sky(Canvas &c, int horizon, std::uint32_t seed) {
+void day_sky(Canvas& c, int horizon, std::uint32_t seed) {
     c.vertical_gradient(0, horizon, hex(0x3D6FB6), hex(0xBFD8EE));
     c.clouds(horizon - 10, 0.42f, hex(0xFFFFFF), seed);
 }
 
-void harbour(Canvas &c) {
+void harbour(Canvas& c) {
     day_sky(c, 200, 11);
     c.ridge(205, 40, 160, hex(0x6C8A5A), hex(0x9FB2B8), 12, -1, 206);
     sea(c, 205, hex(0x2E6C8E), hex(0x1E4E68), -1, {}, 13);
@@ -171,7 +171,7 @@ void harbour(Canvas &c) {
     boat(c, 570, 240, 10, hex(0x5A2A1A), hex(0xE6DCC6));
 }
 
-void hill_town(Canvas &c) {
+void hill_town(Canvas& c) {
     day_sky(c, 230, 31);
     sea(c, 230, hex(0x3A7CA0), hex(0x2A6080), -1, {}, 32);
     for (int x = 0; x < W; ++x) { // the town's hill
@@ -202,7 +202,7 @@ void hill_town(Canvas &c) {
     c.triangle(293, 170, 309, 170, 301, 145, hex(0x6A3A2A));
 }
 
-void lighthouse_scene(Canvas &c, bool dusk) {
+void lighthouse_scene(Canvas& c, bool dusk) {
     if (dusk) {
         c.vertical_gradient(0, 215, hex(0x2A2A5A), hex(0xF0A050));
         c.sun(200, 212, 18, hex(0xFFD27A), 90);
@@ -229,7 +229,7 @@ void lighthouse_scene(Canvas &c, bool dusk) {
     house(c, 555, 178, 36, 20, dusk ? hex(0x8A7A70) : hex(0xF2EEE4), hex(0x7A3A2A), 47);
 }
 
-void peaks(Canvas &c) {
+void peaks(Canvas& c) {
     c.vertical_gradient(0, 260, hex(0x2F5FA8), hex(0xCFE0F0));
     c.clouds(120, 0.3f, hex(0xFFFFFF), 51);
     c.ridge(250, 200, 170, hex(0x5A5A68), hex(0x98A4BC), 52, 140);
@@ -241,7 +241,7 @@ void peaks(Canvas &c) {
     }
 }
 
-void summit(Canvas &c) {
+void summit(Canvas& c) {
     c.vertical_gradient(0, 200, hex(0x1A3A80), hex(0xF4C890));
     c.sun(470, 170, 22, hex(0xFFF0C0), 120);
     c.ridge(205, 80, 120, hex(0x8A94B0), hex(0xB0B8D0), 61, 170, 205);
@@ -264,7 +264,7 @@ void summit(Canvas &c) {
     c.rectangle(131, 256, 149, 258, hex(0x3A2A1A));
 }
 
-void bay(Canvas &c) {
+void bay(Canvas& c) {
     day_sky(c, 190, 71);
     c.ridge(195, 45, 200, hex(0x5E8A4E), hex(0x9AB0A8), 72, -1, 196);
     sea(c, 195, hex(0x3E8AAA), hex(0x2AA0B0), -1, {}, 73);
@@ -286,7 +286,7 @@ void bay(Canvas &c) {
     c.rectangle(459, 318, 460, 365, hex(0x5A4A3A));
 }
 
-void mill_village(Canvas &c) {
+void mill_village(Canvas& c) {
     day_sky(c, 230, 81);
     c.ridge(240, 45, 220, hex(0x7A9A50), hex(0xA8B890), 82, -1, 241);
     for (int y = 240; y < H; ++y) { // fields in bands
@@ -306,7 +306,7 @@ void mill_village(Canvas &c) {
     round_tree(c, 80, 306, 16, hex(0x2E5A22));
 }
 
-void forest(Canvas &c) {
+void forest(Canvas& c) {
     c.vertical_gradient(0, 250, hex(0x8AAAC0), hex(0xDDE6E0));
     c.vertical_gradient(250, 400, hex(0x6A7A6A), hex(0x1A2A1A)); // the forest floor
     for (int layer = 0; layer < 5; ++layer) {
@@ -325,7 +325,7 @@ void forest(Canvas &c) {
     ground(c, 385, hex(0x3A2A1A), hex(0x4A3A22), 93);
 }
 
-void lake(Canvas &c) {
+void lake(Canvas& c) {
     day_sky(c, 200, 101);
     c.ridge(200, 150, 130, hex(0x5A6478), hex(0x98A8C0), 102, 110, 211);
     c.ridge(211, 40, 80, hex(0x2E4A2A), hex(0x4A6A44), 103, -1, 211);
@@ -336,7 +336,7 @@ void lake(Canvas &c) {
     }
 }
 
-void cliffs(Canvas &c) {
+void cliffs(Canvas& c) {
     day_sky(c, 240, 111);
     sea(c, 240, hex(0x2A6A90), hex(0x1A4A6A), -1, {}, 112);
     for (int y = 60; y < H; ++y) {
@@ -364,7 +364,7 @@ void cliffs(Canvas &c) {
     }
 }
 
-void cove_sunset(Canvas &c) {
+void cove_sunset(Canvas& c) {
     c.vertical_gradient(0, 220, hex(0x3A1A50), hex(0xFF8A3A));
     c.clouds(160, 0.3f, hex(0xD06A5A), 121);
     c.sun(330, 214, 28, hex(0xFFD060), 140);
@@ -376,7 +376,7 @@ void cove_sunset(Canvas &c) {
     }
 }
 
-void observatory(Canvas &c) {
+void observatory(Canvas& c) {
     c.vertical_gradient(0, 330, hex(0x02040E), hex(0x1A2450));
     for (int y = 0; y < 330; ++y) { // the Milky Way, a band of faint light
         for (int x = 0; x < W; ++x) {
@@ -396,7 +396,7 @@ void observatory(Canvas &c) {
     c.rectangle(232, 280, 240, 290, hex(0xFFD880));
 }
 
-void vineyard(Canvas &c) {
+void vineyard(Canvas& c) {
     day_sky(c, 180, 141);
     c.ridge(190, 45, 240, hex(0x7A8A5A), hex(0xA8B4A0), 142, -1, 191);
     for (int y = 190; y < H; ++y) {
@@ -416,7 +416,7 @@ void vineyard(Canvas &c) {
     house(c, 480, 215, 50, 28, hex(0xF0DCC0), hex(0xB05A3A), 144);
 }
 
-void lagoon(Canvas &c) {
+void lagoon(Canvas& c) {
     day_sky(c, 170, 151);
     sea(c, 170, hex(0x2A70A0), hex(0x30B8C0), -1, {}, 152);
     for (int y = 170; y < H; ++y) { // the sandbar and the shallows inside it
@@ -436,7 +436,7 @@ void lagoon(Canvas &c) {
     c.ellipse(168, 252, 10, 4, hex(0x7A6A5A));
 }
 
-void splash(Canvas &c) {
+void splash(Canvas& c) {
     c.vertical_gradient(0, 250, hex(0x1A2A6A), hex(0xF8B070));
     c.sun(470, 240, 30, hex(0xFFE090), 160);
     c.clouds(200, 0.3f, hex(0xE89A8A), 161);
@@ -505,7 +505,7 @@ RgbImage paint_scene(Scene scene) {
         splash(c);
         break;
     }
-    for (float &v : image.rgb) {
+    for (float& v : image.rgb) {
         v = std::clamp(v, 0.0f, 1.0f);
     }
     return to_srgb(image);

@@ -24,7 +24,7 @@ constexpr int KERNEL_ROWS = 2;
 constexpr int MARGIN = 2; // columns of error buffer on each side, so no share needs a test
 
 // The nearest of a channel's ascending levels (levels of linear intensity).
-int nearest_level(const std::vector<float> &levels, float v) {
+int nearest_level(const std::vector<float>& levels, float v) {
     int best = 0;
     for (int i = 1; i < static_cast<int>(levels.size()); ++i) {
         if (std::abs(levels[i] - v) < std::abs(levels[best] - v)) {
@@ -36,8 +36,8 @@ int nearest_level(const std::vector<float> &levels, float v) {
 
 // Chooses the palette colour for a wanted colour and says what it is in linear light.
 struct CubeChooser {
-    const std::vector<float> &red = cube_red_levels();
-    const std::vector<float> &green_blue = cube_green_blue_levels();
+    const std::vector<float>& red = cube_red_levels();
+    const std::vector<float>& green_blue = cube_green_blue_levels();
     float low[3] = {red.front(), green_blue.front(), green_blue.front()};
     float high[3] = {red.back(), green_blue.back(), green_blue.back()};
 
@@ -53,7 +53,7 @@ struct CubeChooser {
 };
 
 struct SearchChooser {
-    const Palette &palette;
+    const Palette& palette;
     float low[3] = {0, 0, 0};
     float high[3] = {1, 1, 1};
 
@@ -78,7 +78,7 @@ void dim_to_fit(float colour[3], const float high[3]) {
 }
 
 template <class Chooser>
-std::vector<std::uint8_t> diffuse(const LinearImage &image, const Chooser &choose,
+std::vector<std::uint8_t> diffuse(const LinearImage& image, const Chooser& choose,
                                   Overflow overflow) {
     const int w = image.width;
     const int stride = (w + 2 * MARGIN) * 3;
@@ -90,7 +90,7 @@ std::vector<std::uint8_t> diffuse(const LinearImage &image, const Chooser &choos
     std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * image.height);
     for (int y = 0; y < image.height; ++y) {
         const bool forward = y % 2 == 0;
-        float *here = error_row(y);
+        float* here = error_row(y);
         for (int i = 0; i < w; ++i) {
             const int x = forward ? i : w - 1 - i;
             float source[3] = {image.at(x, y)[0], image.at(x, y)[1], image.at(x, y)[2]};
@@ -105,9 +105,9 @@ std::vector<std::uint8_t> diffuse(const LinearImage &image, const Chooser &choos
             }
             float got[3];
             out[static_cast<std::size_t>(y) * w + x] = choose(want, got);
-            for (const Share &share : KERNEL) {
+            for (const Share& share : KERNEL) {
                 const int tx = x + (forward ? share.dx : -share.dx);
-                float *target = error_row(y + share.dy) + 3 * tx;
+                float* target = error_row(y + share.dy) + 3 * tx;
                 for (int c = 0; c < 3; ++c) {
                     target[c] += share.weight * (want[c] - got[c]);
                 }
@@ -118,7 +118,7 @@ std::vector<std::uint8_t> diffuse(const LinearImage &image, const Chooser &choos
     return out;
 }
 
-std::vector<std::uint8_t> nearest(const LinearImage &image, const Palette &palette,
+std::vector<std::uint8_t> nearest(const LinearImage& image, const Palette& palette,
                                   Overflow overflow) {
     const CubeChooser cube;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(image.width) * image.height);
@@ -134,7 +134,7 @@ std::vector<std::uint8_t> nearest(const LinearImage &image, const Palette &palet
 
 } // namespace
 
-std::vector<std::uint8_t> quantize(const LinearImage &image, const Palette &palette, Dither dither,
+std::vector<std::uint8_t> quantize(const LinearImage& image, const Palette& palette, Dither dither,
                                    Overflow overflow) {
     if (dither == Dither::none) {
         return nearest(image, palette, overflow);

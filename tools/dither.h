@@ -23,7 +23,7 @@ enum class Overflow {
 };
 
 // One byte a pixel, rows top first.
-std::vector<std::uint8_t> quantize(const LinearImage &image, const Palette &palette, Dither dither,
+std::vector<std::uint8_t> quantize(const LinearImage& image, const Palette& palette, Dither dither,
                                    Overflow overflow = Overflow::clip);
 
 } // namespace tool

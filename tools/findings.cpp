@@ -2,7 +2,7 @@
 
 namespace tool {
 
-std::string format_finding(const Finding &finding) {
+std::string format_finding(const Finding& finding) {
     std::string text = finding.file;
     if (finding.line > 0) {
         text += ":" + std::to_string(finding.line);

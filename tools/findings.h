@@ -19,6 +19,6 @@ struct Finding {
 };
 
 // "file:line: warning: message", as compilers write them.
-std::string format_finding(const Finding &finding);
+std::string format_finding(const Finding& finding);
 
 } // namespace tool

@@ -13,18 +13,18 @@ namespace tool {
 
 namespace {
 
-bool is_png(const std::string &data) {
+bool is_png(const std::string& data) {
     static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     return data.size() >= 8 && std::memcmp(data.data(), SIGNATURE, 8) == 0;
 }
 
-bool is_jpeg(const std::string &data) {
+bool is_jpeg(const std::string& data) {
     return data.size() >= 3 && static_cast<unsigned char>(data[0]) == 0xFF &&
            static_cast<unsigned char>(data[1]) == 0xD8 &&
            static_cast<unsigned char>(data[2]) == 0xFF;
 }
 
-RgbImage decode_png(const std::string &path, const std::string &data) {
+RgbImage decode_png(const std::string& path, const std::string& data) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) {
@@ -42,14 +42,14 @@ RgbImage decode_png(const std::string &path, const std::string &data) {
 }
 
 // The Exif orientation (1 to 8) in a JPEG's APP1 marker, or 1.
-int exif_orientation(const jpeg_decompress_struct &jpeg) {
+int exif_orientation(const jpeg_decompress_struct& jpeg) {
     for (jpeg_saved_marker_ptr m = jpeg.marker_list; m != nullptr; m = m->next) {
-        const unsigned char *p = m->data;
+        const unsigned char* p = m->data;
         const unsigned n = m->data_length;
         if (m->marker != JPEG_APP0 + 1 || n < 14 || std::memcmp(p, "Exif\0\0", 6) != 0) {
             continue;
         }
-        const unsigned char *tiff = p + 6;
+        const unsigned char* tiff = p + 6;
         const unsigned size = n - 6;
         const bool little = tiff[0] == 'I';
         auto u16 = [&](unsigned at) -> unsigned {
@@ -75,7 +75,7 @@ int exif_orientation(const jpeg_decompress_struct &jpeg) {
 }
 
 // Turns a picture as stored into the picture as it is meant to be seen.
-RgbImage apply_orientation(const RgbImage &stored, int orientation) {
+RgbImage apply_orientation(const RgbImage& stored, int orientation) {
     if (orientation == 1) {
         return stored;
     }
@@ -130,15 +130,15 @@ struct JpegError {
 };
 
 void jpeg_fail(j_common_ptr jpeg) {
-    auto *error = reinterpret_cast<JpegError *>(jpeg->err);
+    auto* error = reinterpret_cast<JpegError*>(jpeg->err);
     (*jpeg->err->format_message)(jpeg, error->message);
     std::longjmp(error->jump, 1);
 }
 
 // Decodes into image; false with error.message set on failure. Kept free of objects
 // with destructors, since a libjpeg error returns here by longjmp.
-bool decode_jpeg_into(const std::string &data, RgbImage &image, int &orientation,
-                      JpegError &error) {
+bool decode_jpeg_into(const std::string& data, RgbImage& image, int& orientation,
+                      JpegError& error) {
     jpeg_decompress_struct jpeg{};
     jpeg.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpeg_fail;
@@ -147,7 +147,7 @@ bool decode_jpeg_into(const std::string &data, RgbImage &image, int &orientation
         return false;
     }
     jpeg_create_decompress(&jpeg);
-    jpeg_mem_src(&jpeg, reinterpret_cast<const unsigned char *>(data.data()),
+    jpeg_mem_src(&jpeg, reinterpret_cast<const unsigned char*>(data.data()),
                  static_cast<unsigned long>(data.size()));
     jpeg_save_markers(&jpeg, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&jpeg, TRUE);
@@ -171,7 +171,7 @@ bool decode_jpeg_into(const std::string &data, RgbImage &image, int &orientation
     return true;
 }
 
-RgbImage decode_jpeg(const std::string &path, const std::string &data) {
+RgbImage decode_jpeg(const std::string& path, const std::string& data) {
     RgbImage stored;
     int orientation = 1;
     JpegError error{};
@@ -183,7 +183,7 @@ RgbImage decode_jpeg(const std::string &path, const std::string &data) {
 
 } // namespace
 
-RgbImage read_image(const std::string &path) {
+RgbImage read_image(const std::string& path) {
     const std::string data = read_whole_file(path);
     if (is_png(data)) {
         return decode_png(path, data);
@@ -194,7 +194,7 @@ RgbImage read_image(const std::string &path) {
     throw ToolError(path + ": neither a PNG nor a JPEG picture");
 }
 
-void write_png(const std::string &path, const RgbImage &image) {
+void write_png(const std::string& path, const RgbImage& image) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);

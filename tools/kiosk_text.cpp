@@ -56,7 +56,7 @@ std::size_t KioskTextReader::bytes_after_ctrl_z() const {
     return ctrl_z_at_ == std::string::npos ? 0 : bytes_.size() - ctrl_z_at_ - 1;
 }
 
-KioskNumber read_kiosk_number(const std::string &text) {
+KioskNumber read_kiosk_number(const std::string& text) {
     KioskNumber number;
     std::size_t i = 0;
     while (i < text.size() && is_blank(text[i])) {

@@ -47,6 +47,6 @@ struct KioskNumber {
     std::string rest;    // what follows the digits, blanks and line end removed
 };
 
-KioskNumber read_kiosk_number(const std::string &text);
+KioskNumber read_kiosk_number(const std::string& text);
 
 } // namespace tool

@@ -16,19 +16,19 @@ struct LinearImage {
     LinearImage(int w, int h)
         : width(w), height(h), rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3) {}
 
-    float *at(int x, int y) {
+    float* at(int x, int y) {
         return rgb.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                              static_cast<std::size_t>(x)) *
                                 3;
     }
-    const float *at(int x, int y) const {
+    const float* at(int x, int y) const {
         return rgb.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                              static_cast<std::size_t>(x)) *
                                 3;
     }
 };
 
-LinearImage to_linear(const RgbImage &image);
-RgbImage to_srgb(const LinearImage &image);
+LinearImage to_linear(const RgbImage& image);
+RgbImage to_srgb(const LinearImage& image);
 
 } // namespace tool

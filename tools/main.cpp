@@ -9,7 +9,7 @@
 
 namespace {
 
-const char *const USAGE = R"(usage: vgakiosk-tool COMMAND [OPTIONS] ARGUMENTS
+const char* const USAGE = R"(usage: vgakiosk-tool COMMAND [OPTIONS] ARGUMENTS
 
 Makes and checks the files that the vgakiosk picture browser reads: headerless raw
 pictures (one byte a pixel, rows top first), the catalogue and the DOS text files.
@@ -71,8 +71,8 @@ Exit status: 0 done, 1 done with problems reported, 2 failed (a one-line message
 Run 'vgakiosk-tool COMMAND --help' for a command's line alone.
 )";
 
-bool wants_help(const std::vector<std::string> &args) {
-    for (const std::string &a : args) {
+bool wants_help(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
             return true;
         }
@@ -81,7 +81,7 @@ bool wants_help(const std::vector<std::string> &args) {
 }
 
 // The help of one command: its paragraph of the usage text.
-void print_command_help(const std::string &command) {
+void print_command_help(const std::string& command) {
     const std::string usage = USAGE;
     const std::size_t start = usage.find("\n  " + command + " ");
     if (start == std::string::npos) {
@@ -94,7 +94,7 @@ void print_command_help(const std::string &command) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::fputs(USAGE, stdout);
@@ -124,7 +124,7 @@ int main(int argc, char **argv) {
         }
         std::fprintf(stderr, "vgakiosk-tool: unknown command '%s' (try --help)\n", command.c_str());
         return 2;
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "vgakiosk-tool %s: %s\n", command.c_str(), e.what());
         return 2;

@@ -26,7 +26,7 @@ std::vector<float> levels(int count, int step) {
 
 } // namespace
 
-const Palette &cube_palette() {
+const Palette& cube_palette() {
     static const Palette palette = [] {
         Palette p;
         p.is_cube = true;
@@ -40,10 +40,10 @@ const Palette &cube_palette() {
     return palette;
 }
 
-const Palette &browser_palette() {
+const Palette& browser_palette() {
     static const Palette palette = [] {
         Palette p;
-        for (const auto &dac : BROWSER_COLOURS) {
+        for (const auto& dac : BROWSER_COLOURS) {
             p.colours.push_back(colour_from_dac(dac));
         }
         return p;
@@ -51,17 +51,17 @@ const Palette &browser_palette() {
     return palette;
 }
 
-const std::vector<float> &cube_red_levels() {
+const std::vector<float>& cube_red_levels() {
     static const std::vector<float> red = levels(4, 16);
     return red;
 }
 
-const std::vector<float> &cube_green_blue_levels() {
+const std::vector<float>& cube_green_blue_levels() {
     static const std::vector<float> green_blue = levels(8, 8);
     return green_blue;
 }
 
-std::uint8_t nearest_colour_linear(const Palette &palette, const float linear[3]) {
+std::uint8_t nearest_colour_linear(const Palette& palette, const float linear[3]) {
     const Lab lab = linear_to_lab(linear);
     std::size_t best = 0;
     float best_distance = lab_distance2(lab, palette.colours[0].lab);
@@ -75,7 +75,7 @@ std::uint8_t nearest_colour_linear(const Palette &palette, const float linear[3]
     return static_cast<std::uint8_t>(best);
 }
 
-std::uint8_t nearest_colour(const Palette &palette, const std::uint8_t rgb8[3]) {
+std::uint8_t nearest_colour(const Palette& palette, const std::uint8_t rgb8[3]) {
     const float linear[3] = {srgb_to_linear(rgb8[0]), srgb_to_linear(rgb8[1]),
                              srgb_to_linear(rgb8[2])};
     return nearest_colour_linear(palette, linear);

@@ -6,7 +6,7 @@
 
 namespace tool {
 
-const std::vector<RawFormat> &raw_formats() {
+const std::vector<RawFormat>& raw_formats() {
     static const std::vector<RawFormat> formats = {
         {RawKind::picture, "picture", "640x400 picture in the colour cube", 640, 400, 640, 400,
          true},
@@ -22,13 +22,13 @@ const std::vector<RawFormat> &raw_formats() {
     return formats;
 }
 
-const RawFormat &raw_format(RawKind kind) {
+const RawFormat& raw_format(RawKind kind) {
     return *std::find_if(raw_formats().begin(), raw_formats().end(),
-                         [kind](const RawFormat &f) { return f.kind == kind; });
+                         [kind](const RawFormat& f) { return f.kind == kind; });
 }
 
-std::optional<RawKind> raw_kind_by_name(const std::string &name) {
-    for (const RawFormat &f : raw_formats()) {
+std::optional<RawKind> raw_kind_by_name(const std::string& name) {
+    for (const RawFormat& f : raw_formats()) {
         if (name == f.name) {
             return f.kind;
         }
@@ -36,7 +36,7 @@ std::optional<RawKind> raw_kind_by_name(const std::string &name) {
     return std::nullopt;
 }
 
-std::optional<RawKind> raw_kind_by_file_name(const std::string &path) {
+std::optional<RawKind> raw_kind_by_file_name(const std::string& path) {
     std::string base = std::filesystem::path(path).filename().string();
     std::transform(base.begin(), base.end(), base.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -67,16 +67,16 @@ std::optional<RawKind> raw_kind_by_size(std::size_t bytes) {
     }
 }
 
-const Palette &palette_of(const RawFormat &format) {
+const Palette& palette_of(const RawFormat& format) {
     return format.cube ? cube_palette() : browser_palette();
 }
 
-RgbImage raw_to_rgb(const std::vector<std::uint8_t> &pixels, int width, int height,
-                    const Palette &palette) {
+RgbImage raw_to_rgb(const std::vector<std::uint8_t>& pixels, int width, int height,
+                    const Palette& palette) {
     RgbImage image(width, height);
     const std::size_t last = palette.colours.size() - 1;
     for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
-        const auto &colour = palette.colours[std::min<std::size_t>(pixels[i], last)];
+        const auto& colour = palette.colours[std::min<std::size_t>(pixels[i], last)];
         std::copy(colour.rgb8, colour.rgb8 + 3, image.rgb.data() + 3 * i);
     }
     return image;

@@ -66,23 +66,23 @@ Taps make_taps(int source_size, double start, double length, int out_size) {
 
 } // namespace
 
-LinearImage resample(const RgbImage &source, SourceArea area, int width, int height) {
+LinearImage resample(const RgbImage& source, SourceArea area, int width, int height) {
     const Taps across = make_taps(source.width, area.x, area.width, width);
     const Taps down = make_taps(source.height, area.y, area.height, height);
     // Only the source rows that some output row reads are scaled across.
     const int row_low = *std::min_element(down.index.begin(), down.index.end());
     const int row_high = *std::max_element(down.index.begin(), down.index.end());
-    const auto &linear = srgb_to_linear_table();
+    const auto& linear = srgb_to_linear_table();
 
     LinearImage wide(width, row_high - row_low + 1);
     for (int y = row_low; y <= row_high; ++y) {
-        const std::uint8_t *row = source.at(0, y);
-        float *out = wide.at(0, y - row_low);
+        const std::uint8_t* row = source.at(0, y);
+        float* out = wide.at(0, y - row_low);
         for (int x = 0; x < width; ++x) {
             float r = 0, g = 0, b = 0;
             const int first = across.first[x];
             for (int k = 0; k < across.count[x]; ++k) {
-                const std::uint8_t *p = row + 3 * across.index[first + k];
+                const std::uint8_t* p = row + 3 * across.index[first + k];
                 const float w = across.weight[first + k];
                 r += w * linear[p[0]];
                 g += w * linear[p[1]];
@@ -96,10 +96,10 @@ LinearImage resample(const RgbImage &source, SourceArea area, int width, int hei
 
     LinearImage result(width, height);
     for (int y = 0; y < height; ++y) {
-        float *out = result.at(0, y);
+        float* out = result.at(0, y);
         const int first = down.first[y];
         for (int k = 0; k < down.count[y]; ++k) {
-            const float *in = wide.at(0, down.index[first + k] - row_low);
+            const float* in = wide.at(0, down.index[first + k] - row_low);
             const float w = down.weight[first + k];
             for (int i = 0; i < 3 * width; ++i) {
                 out[i] += w * in[i];

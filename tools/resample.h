@@ -14,7 +14,7 @@ struct SourceArea {
 };
 
 // Scales the area of source to width x height.
-LinearImage resample(const RgbImage &source, SourceArea area, int width, int height);
+LinearImage resample(const RgbImage& source, SourceArea area, int width, int height);
 
 enum class Fit {
     letterbox, // the whole picture, aspect kept, centred, bars where it does not fill

@@ -15,12 +15,12 @@ struct RgbImage {
     RgbImage(int w, int h)
         : width(w), height(h), rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3) {}
 
-    std::uint8_t *at(int x, int y) {
+    std::uint8_t* at(int x, int y) {
         return rgb.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                              static_cast<std::size_t>(x)) *
                                 3;
     }
-    const std::uint8_t *at(int x, int y) const {
+    const std::uint8_t* at(int x, int y) const {
         return rgb.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                              static_cast<std::size_t>(x)) *
                                 3;

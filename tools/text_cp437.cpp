@@ -29,7 +29,7 @@ constexpr char32_t HIGH[129] = {
 constexpr std::uint8_t TAB = 0x09;
 constexpr std::uint8_t CTRL_Z = 0x1A;
 
-const std::map<char32_t, std::uint8_t> &reverse_table() {
+const std::map<char32_t, std::uint8_t>& reverse_table() {
     static const std::map<char32_t, std::uint8_t> table = [] {
         std::map<char32_t, std::uint8_t> t;
         for (int b = 1; b < 256; ++b) {
@@ -50,7 +50,7 @@ const std::map<char32_t, std::uint8_t> &reverse_table() {
 }
 
 // Plain forms of typographic characters that word processors put in.
-const char *plain_form(char32_t c) {
+const char* plain_form(char32_t c) {
     switch (c) {
     case 0x2018:
     case 0x2019:
@@ -104,7 +104,7 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t c) {
     if (c >= 0x20 && c < 0x7F) {
         return static_cast<std::uint8_t>(c);
     }
-    const auto &table = reverse_table();
+    const auto& table = reverse_table();
     if (const auto it = table.find(c); it != table.end()) {
         return it->second;
     }
@@ -131,7 +131,7 @@ std::string utf8_of(char32_t c) {
     return s;
 }
 
-std::string cp437_to_utf8(const std::string &bytes) {
+std::string cp437_to_utf8(const std::string& bytes) {
     std::string out;
     for (const char b : bytes) {
         out += utf8_of(cp437_to_unicode(static_cast<std::uint8_t>(b)));
@@ -139,7 +139,7 @@ std::string cp437_to_utf8(const std::string &bytes) {
     return out;
 }
 
-int utf8_sequence_length(const std::string &text, std::size_t at, char32_t *decoded) {
+int utf8_sequence_length(const std::string& text, std::size_t at, char32_t* decoded) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned lead = byte(at);
     int length = 0;
@@ -176,7 +176,7 @@ int utf8_sequence_length(const std::string &text, std::size_t at, char32_t *deco
     return length;
 }
 
-TextConversion utf8_to_cp437(const std::string &utf8) {
+TextConversion utf8_to_cp437(const std::string& utf8) {
     TextConversion result;
     std::size_t i = utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     int line = 1;
@@ -217,7 +217,7 @@ TextConversion utf8_to_cp437(const std::string &utf8) {
         if (const auto byte = unicode_to_cp437(c)) {
             result.cp437 += static_cast<char>(*byte);
             ++column;
-        } else if (const char *plain = plain_form(c)) {
+        } else if (const char* plain = plain_form(c)) {
             result.cp437 += plain;
             column += static_cast<int>(std::char_traits<char>::length(plain));
         } else if (c < 0x20 || c == 0x7F) {

@@ -17,12 +17,12 @@ char32_t cp437_to_unicode(std::uint8_t b);
 std::optional<std::uint8_t> unicode_to_cp437(char32_t c);
 
 // Bytes of code page 437 as UTF-8, for showing them on a modern terminal.
-std::string cp437_to_utf8(const std::string &bytes);
+std::string cp437_to_utf8(const std::string& bytes);
 
 std::string utf8_of(char32_t c);
 
 // The length of the valid UTF-8 sequence of two to four bytes at text[at], or 0.
-int utf8_sequence_length(const std::string &text, std::size_t at, char32_t *decoded);
+int utf8_sequence_length(const std::string& text, std::size_t at, char32_t* decoded);
 
 struct TextConversion {
     std::string cp437; // with CR LF line ends
@@ -37,6 +37,6 @@ struct TextConversion {
 // CR LF line ends. Tabs become blanks to the next multiple of 8 columns, and
 // typographic quotes, dashes and the ellipsis become their plain forms. Anything
 // else without a glyph becomes '?' and is reported.
-TextConversion utf8_to_cp437(const std::string &utf8);
+TextConversion utf8_to_cp437(const std::string& utf8);
 
 } // namespace tool

@@ -9,7 +9,7 @@ namespace tool {
 
 namespace {
 
-std::string hex_bytes(const std::string &text, std::size_t at, int length) {
+std::string hex_bytes(const std::string& text, std::size_t at, int length) {
     std::string out;
     for (int k = 0; k < length; ++k) {
         char buffer[4];
@@ -27,7 +27,7 @@ bool box_drawing(unsigned char b) {
 // Whether the file reads as UTF-8 rather than code page 437: all its bytes above 127
 // make UTF-8 sequences, and not every sequence is just a run of box-drawing
 // characters, which in code page 437 often happen to make one ("─┐" is C4 BF).
-bool written_in_utf8(const std::string &bytes) {
+bool written_in_utf8(const std::string& bytes) {
     bool letters = false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
@@ -46,8 +46,8 @@ bool written_in_utf8(const std::string &bytes) {
 }
 
 // What the bytes of one line will look like that are not plain code page 437 text.
-void check_line_bytes(const std::string &name, int line, const std::string &text, bool utf8_file,
-                      std::vector<Finding> &findings) {
+void check_line_bytes(const std::string& name, int line, const std::string& text, bool utf8_file,
+                      std::vector<Finding>& findings) {
     bool utf8 = false;
     bool nul = false;
     bool tab = false;
@@ -84,7 +84,7 @@ void check_line_bytes(const std::string &name, int line, const std::string &text
 
 } // namespace
 
-std::vector<Finding> check_text_file(const std::string &name, const std::string &bytes) {
+std::vector<Finding> check_text_file(const std::string& name, const std::string& bytes) {
     std::vector<Finding> findings;
     KioskTextReader reader(bytes);
     const bool utf8_file = written_in_utf8(bytes);

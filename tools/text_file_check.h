@@ -15,6 +15,6 @@ constexpr int PANEL_ROWS = 11;
 
 // Finds, line by line, what the panel will cut or show wrongly in the text file
 // named name whose content is bytes.
-std::vector<Finding> check_text_file(const std::string &name, const std::string &bytes);
+std::vector<Finding> check_text_file(const std::string& name, const std::string& bytes);
 
 } // namespace tool

@@ -15,18 +15,18 @@ using namespace tool;
 RgbImage random_image(int w, int h, unsigned seed) {
     RgbImage image(w, h);
     std::mt19937 random(seed);
-    for (auto &v : image.rgb) {
+    for (auto& v : image.rgb) {
         v = static_cast<std::uint8_t>(random() & 0xFF);
     }
     return image;
 }
 
 // Every colour of the palette, in index order, over the shown area and over again.
-RgbImage palette_image(const RawFormat &format) {
-    const Palette &palette = palette_of(format);
+RgbImage palette_image(const RawFormat& format) {
+    const Palette& palette = palette_of(format);
     RgbImage image(format.shown_width, format.shown_height);
     for (int i = 0; i < image.width * image.height; ++i) {
-        const auto &c = palette.colours[i % palette.colours.size()];
+        const auto& c = palette.colours[i % palette.colours.size()];
         std::copy(c.rgb8, c.rgb8 + 3, image.rgb.data() + 3 * i);
     }
     return image;
@@ -37,11 +37,11 @@ class EachKind : public ::testing::TestWithParam<RawKind> {};
 INSTANTIATE_TEST_SUITE_P(Convert, EachKind,
                          ::testing::Values(RawKind::picture, RawKind::splash, RawKind::map,
                                            RawKind::title, RawKind::bottom),
-                         [](const auto &info) { return raw_format(info.param).name; });
+                         [](const auto& info) { return raw_format(info.param).name; });
 
 TEST_P(EachKind, FilesHaveTheirExactSizeWhateverThePictureSize) {
-    const RawFormat &format = raw_format(GetParam());
-    for (const auto &[w, h] :
+    const RawFormat& format = raw_format(GetParam());
+    for (const auto& [w, h] :
          {std::pair{97, 61}, {1000, 20}, {3, 900}, {format.width, format.height}}) {
         for (Fit fit : {Fit::letterbox, Fit::crop}) {
             const Converted c =
@@ -56,8 +56,8 @@ TEST_P(EachKind, FilesHaveTheirExactSizeWhateverThePictureSize) {
 }
 
 TEST_P(EachKind, PaletteColoursComeBackExactlyWithOrWithoutDithering) {
-    const RawFormat &format = raw_format(GetParam());
-    const Palette &palette = palette_of(format);
+    const RawFormat& format = raw_format(GetParam());
+    const Palette& palette = palette_of(format);
     const RgbImage source = palette_image(format);
     for (Dither dither : {Dither::none, Dither::diffusion}) {
         const Converted c = convert_picture(source, {GetParam(), dither, Fit::letterbox});
@@ -80,19 +80,19 @@ TEST_P(EachKind, PaletteColoursComeBackExactlyWithOrWithoutDithering) {
 }
 
 TEST_P(EachKind, WithoutDitheringEachColourBecomesItsNearestPaletteColour) {
-    const RawFormat &format = raw_format(GetParam());
-    const Palette &palette = palette_of(format);
+    const RawFormat& format = raw_format(GetParam());
+    const Palette& palette = palette_of(format);
     const RgbImage source = random_image(format.shown_width, format.shown_height, 7);
     const Converted c = convert_picture(source, {GetParam(), Dither::none, Fit::letterbox});
     for (int y = 0; y < source.height; y += 3) {
         for (int x = 0; x < source.width; x += 3) {
-            const std::uint8_t *p = source.at(x, y);
+            const std::uint8_t* p = source.at(x, y);
             const float linear[3] = {srgb_to_linear(p[0]), srgb_to_linear(p[1]),
                                      srgb_to_linear(p[2])};
             const Lab lab = linear_to_lab(linear);
             const std::uint8_t chosen = c.bytes[y * format.width + x];
             const float d = lab_distance2(lab, palette.colours[chosen].lab);
-            for (const auto &other : palette.colours) {
+            for (const auto& other : palette.colours) {
                 ASSERT_LE(d, lab_distance2(lab, other.lab)) << x << "," << y;
             }
         }
@@ -104,7 +104,7 @@ TEST(Lab, KnownColours) {
         std::uint8_t rgb[3];
         float l, a, b;
     };
-    for (const Case &c :
+    for (const Case& c :
          {Case{{255, 0, 0}, 53.24f, 80.09f, 67.20f}, Case{{0, 0, 255}, 32.30f, 79.19f, -107.86f},
           Case{{128, 128, 128}, 53.59f, 0.0f, 0.0f}}) {
         const float linear[3] = {srgb_to_linear(c.rgb[0]), srgb_to_linear(c.rgb[1]),
@@ -116,8 +116,8 @@ TEST(Lab, KnownColours) {
     }
 }
 
-double mean_linear(const std::vector<std::uint8_t> &bytes, int width, int x0, int y0, int w, int h,
-                   const Palette &palette, int channel) {
+double mean_linear(const std::vector<std::uint8_t>& bytes, int width, int x0, int y0, int w, int h,
+                   const Palette& palette, int channel) {
     double sum = 0;
     for (int y = y0; y < y0 + h; ++y) {
         for (int x = x0; x < x0 + w; ++x) {
@@ -133,7 +133,7 @@ TEST(Dither, KeepsEachAreaBrightnessInLinearLight) {
     RgbImage ramp(640, 400);
     for (int y = 0; y < 400; ++y) {
         for (int x = 0; x < 640; ++x) {
-            std::uint8_t *p = ramp.at(x, y);
+            std::uint8_t* p = ramp.at(x, y);
             p[0] = static_cast<std::uint8_t>(x * 195 / 639); // within the cube's reach
             p[1] = static_cast<std::uint8_t>(y * 227 / 399);
             p[2] = static_cast<std::uint8_t>(113);
@@ -186,7 +186,7 @@ TEST(Resample, AFlatPictureStaysFlatAtAnyScale) {
         flat.rgb[3 * i + 1] = 30;
         flat.rgb[3 * i + 2] = 90;
     }
-    for (const auto &[w, h] : {std::pair{640, 148}, {31, 7}, {1000, 1000}}) {
+    for (const auto& [w, h] : {std::pair{640, 148}, {31, 7}, {1000, 1000}}) {
         const LinearImage out = resample(flat, {0, 0, 333, 77}, w, h);
         for (int i = 0; i < w * h; ++i) {
             ASSERT_NEAR(srgb_to_linear(200), out.rgb[3 * i], 1e-4);

@@ -26,9 +26,9 @@ TEST(ImageIo, PngRoundTripIsExact) {
 }
 
 // A phone's JPEG stored sideways, with Exif orientation 6 (turn 90 degrees clockwise).
-std::string sideways_jpeg(const TempDir &dir) {
+std::string sideways_jpeg(const TempDir& dir) {
     const std::string path = dir.file("phone.jpg");
-    std::FILE *out = std::fopen(path.c_str(), "wb");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
     jpeg_compress_struct jpeg{};
     jpeg_error_mgr error{};
     jpeg.err = jpeg_std_error(&error);
@@ -76,7 +76,7 @@ TEST(ImageIo, ErrorsNameTheFile) {
         try {
             read_image(dir.file(name));
             ADD_FAILURE() << name;
-        } catch (const ToolError &e) {
+        } catch (const ToolError& e) {
             EXPECT_NE(std::string::npos, std::string(e.what()).find(dir.file(name))) << e.what();
         }
     }

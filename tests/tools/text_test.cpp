@@ -8,12 +8,12 @@ namespace {
 using namespace tool;
 
 struct Conversion {
-    const char *utf8;
-    const char *cp437;
+    const char* utf8;
+    const char* cp437;
 };
 
 TEST(TextToCp437, ConvertsWhatTheFontCanShow) {
-    for (const Conversion &c : {
+    for (const Conversion& c : {
              Conversion{"plain\n", "plain\r\n"},
              Conversion{"caf\u00E9 \u00FCber \u00C7a\n", "caf\x82 \x81"
                                                          "ber \x80"
@@ -71,10 +71,10 @@ TEST(PanelText, ALineOf74CharactersAndElevenLinesFitExactly) {
 // shows that the file is not.
 TEST(PanelText, TellsUtf8FromCodePage437) {
     struct Case {
-        const char *bytes;
+        const char* bytes;
         bool utf8;
     };
-    for (const Case &c :
+    for (const Case& c :
          {Case{"Caf\xC3\xA9\r\n", true}, Case{"\xDA\xC4\xC4\xBF\r\n\xC0\xC4\xC4\xD9\r\n", false},
           Case{"Caf\xC3\xA9 \x82\r\n", false}, Case{"\xC4\xBF and \xC3\xBC\xC3\xA9\r\n", true}}) {
         const auto findings = check_text_file("t.txt", c.bytes);
