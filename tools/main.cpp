@@ -1,6 +1,7 @@
 // vgakiosk-tool: makes and checks the files of a kiosk.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,15 @@ pictures (one byte a pixel, rows top first), the catalogue and the DOS text file
       blanks, typographic quotes and dashes plain ones; every other character that
       code page 437 lacks becomes '?' and is reported with its line, as is what
       the information panel will cut. Exit status 1 when anything was reported.
+
+  preview [--dir DIR] [--kiosk PATH] MAP CATALOGUE OUTPUT.png
+      One PNG of the whole kiosk: the browser as the kiosk program itself shows it
+      once set up (vgakiosk --headless, run in DIR with MAP and CATALOGUE, adapter
+      1, snapshot after 11.5 s of its virtual time), the splash, what check finds,
+      and a contact sheet of every entry: its picture, number, place rectangle,
+      picture name and the first row of its text. The kiosk program is the
+      vgakiosk beside vgakiosk-tool unless --kiosk names another. Exit status 1
+      when the kiosk ended before its browser was complete.
 
   demo DIR
       Writes a complete demo kiosk into DIR, the same each time: the map of an
@@ -121,6 +131,11 @@ int main(int argc, char** argv) {
         }
         if (command == "demo") {
             return tool::run_demo(args);
+        }
+        if (command == "preview") {
+            std::error_code error;
+            const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+            return tool::run_preview(args, error ? std::string(argv[0]) : self.string());
         }
         std::fprintf(stderr, "vgakiosk-tool: unknown command '%s' (try --help)\n", command.c_str());
         return 2;
