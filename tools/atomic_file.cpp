@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -58,6 +59,10 @@ void write_file_atomically(const std::string& path, const std::string& text) {
 }
 
 std::string read_whole_file(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw ToolError(path + ": cannot read: it is a directory");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw ToolError(path + ": cannot read: " + reason());
