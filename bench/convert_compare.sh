@@ -55,7 +55,7 @@ seconds() {
     start=$(date +%s.%N)
     for ((run = 0; run < runs; run++)); do "$@" >/dev/null; done
     end=$(date +%s.%N)
-    echo "($end - $start) / $runs" | bc -l
+    awk -v a="$start" -v b="$end" -v n="$runs" 'BEGIN { print (b - a) / n }'
 }
 
 # RMSE in 8-bit units of two pictures after the blur; $3 is linear or srgb.
@@ -91,12 +91,13 @@ for photo in "${photos[@]}"; do
     ts=$(blurred_rmse "$src" "$work/tool.png" srgb)
     is=$(blurred_rmse "$src" "$work/im.png" srgb)
     printf '%-22s %14s %14s %14s %14s %9.3f %9.3f\n' "$name" "$tl" "$il" "$ts" "$is" "$t_tool" "$t_im"
-    sum_tl=$(echo "$sum_tl + $tl" | bc -l) sum_il=$(echo "$sum_il + $il" | bc -l)
-    sum_ts=$(echo "$sum_ts + $ts" | bc -l) sum_is=$(echo "$sum_is + $is" | bc -l)
-    sum_tt=$(echo "$sum_tt + $t_tool" | bc -l) sum_it=$(echo "$sum_it + $t_im" | bc -l)
+    add() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
+    sum_tl=$(add "$sum_tl" "$tl") sum_il=$(add "$sum_il" "$il")
+    sum_ts=$(add "$sum_ts" "$ts") sum_is=$(add "$sum_is" "$is")
+    sum_tt=$(add "$sum_tt" "$t_tool") sum_it=$(add "$sum_it" "$t_im")
     count=$((count + 1))
 done
-mean() { echo "$1 / $count" | bc -l; }
+mean() { awk -v a="$1" -v n="$count" 'BEGIN { print a / n }'; }
 printf '%-22s %14.2f %14.2f %14.2f %14.2f %9.3f %9.3f\n' "mean of $count" "$(mean "$sum_tl")" \
     "$(mean "$sum_il")" "$(mean "$sum_ts")" "$(mean "$sum_is")" "$(mean "$sum_tt")" "$(mean "$sum_it")"
 echo "RMSE after a Gaussian blur of sigma $sigma, in 8-bit units (lower is better);" \

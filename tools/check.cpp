@@ -239,8 +239,11 @@ class Checker {
         }
     }
 
+    // Each place that shares a bound is named, up to a few; then they are counted.
     void check_shared_bounds(const CatalogueEntry& e,
                              const std::vector<const CatalogueEntry*>& places) {
+        constexpr int NAMED = 3;
+        int sharing = 0;
         for (const CatalogueEntry* p : places) {
             std::string shared;
             int count = 0;
@@ -250,7 +253,7 @@ class Checker {
                               std::to_string(e.rectangle.bounds()[k]);
                 }
             }
-            if (count > 0) {
+            if (count > 0 && ++sharing <= NAMED) {
                 at_line(e.rectangle_line, Severity::warning,
                         "the place " + e.rectangle.text() + " shares its " + shared +
                             " with the place " + p->rectangle.text() + " of entry " +
@@ -258,6 +261,11 @@ class Checker {
                             std::to_string(p->rectangle_line) +
                             "): while either is current, the other cannot be chosen on the map");
             }
+        }
+        if (sharing > NAMED) {
+            at_line(e.rectangle_line, Severity::warning,
+                    "the place " + e.rectangle.text() + " shares bounds with " +
+                        std::to_string(sharing - NAMED) + " more earlier places");
         }
     }
 
