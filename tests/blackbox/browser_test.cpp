@@ -575,6 +575,19 @@ TEST(BrowsingButtons, NextHeldDownStepsOnce) {
     EXPECT_EQ(shown_after(kiosk, script), selected(3));
 }
 
+// Only the left button alone is a click: the right button, or both, act on nothing.
+TEST(BrowsingButtons, RightButtonActsOnNothing) {
+    Kiosk kiosk;
+    Script script;
+    script.at(ENTRY_1_HELD)
+        .click()
+        .at(14)
+        .line("rclick " + std::to_string(IN_B.x) + " " + std::to_string(IN_B.y));
+    script.at(15).move(IN_B.x, IN_B.y).line("down right").line("down left").at(16);
+    script.line("up left").line("up right").move(AWAY.x, AWAY.y).at(16.5).snapshot("browser.ppm");
+    EXPECT_EQ(shown_after(kiosk, script), untouched(1));
+}
+
 struct SecondPlace {
     const char* name;
     Place place;
@@ -612,8 +625,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SecondPlace{"pointer_kept_below_y_21", {10, 100, 18, 150}, {120, 0}, false}),
     [](const testing::TestParamInfo<SecondPlace>& info) { return info.param.name; });
 
-// Show Image holds the picture, with no time limit, until a new press; the browser
-// then comes back with the same entry, and the idle period starts anew.
+// Show Image holds the picture, with no time limit, until a new press of the left
+// button alone (the press that opened it does not count); the browser then comes back with the same
+// entry, and the idle period starts anew.
 TEST(BrowsingShowImage, ShowsThePictureUntilANewClick) {
     Kiosk kiosk;
     Script script;
@@ -624,7 +638,9 @@ TEST(BrowsingShowImage, ShowsThePictureUntilANewClick) {
         .at(15)
         .click(NEXT_IMAGE.x, NEXT_IMAGE.y);
     script.at(16).move(384, 90).line("down").at(18).snapshot("held_down.ppm").line("up");
-    script.at(20).snapshot("viewing.ppm").at(400).snapshot("still_viewing.ppm");
+    script.at(20).snapshot("viewing.ppm").at(21).line("rclick");
+    script.at(22).line("down right").line("down left").at(23).line("up left").line("up right");
+    script.at(400).snapshot("still_viewing.ppm");
     script.click().at(400.5).move(AWAY.x, AWAY.y).at(401).snapshot("browser.ppm");
     script.at(700.5).snapshot("still_browsing.ppm").at(701.5).snapshot("attract.ppm");
     kiosk.run(script);
