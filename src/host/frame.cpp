@@ -23,18 +23,18 @@ constexpr Rgb TEXT_COLOURS[16] = {
 constexpr int CELL_WIDTH = 8;
 constexpr int CELL_HEIGHT = 16;
 
-void resize(Frame &frame, int width, int height) {
+void resize(Frame& frame, int width, int height) {
     frame.width = width;
     frame.height = height;
     frame.rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
 }
 
-std::uint8_t *pixel(Frame &frame, int x, int y) {
+std::uint8_t* pixel(Frame& frame, int x, int y) {
     return &frame.rgb[(static_cast<std::size_t>(y) * frame.width + x) * 3];
 }
 
 // The DAC's 256 entries as the monitor shows them.
-std::array<Rgb, 256> dac_colours(const pc::Adapter &a) {
+std::array<Rgb, 256> dac_colours(const pc::Adapter& a) {
     std::array<Rgb, 256> colours;
     for (int i = 0; i < 256; ++i) {
         for (int c = 0; c < 3; ++c) {
@@ -44,18 +44,18 @@ std::array<Rgb, 256> dac_colours(const pc::Adapter &a) {
     return colours;
 }
 
-void put(Frame &frame, int x, int y, const Rgb &colour) {
+void put(Frame& frame, int x, int y, const Rgb& colour) {
     std::copy(colour.begin(), colour.end(), pixel(frame, x, y));
 }
 
-void render_text(Frame &frame, const pc::Adapter &a) {
+void render_text(Frame& frame, const pc::Adapter& a) {
     resize(frame, pc::TEXT_COLUMNS * CELL_WIDTH, pc::TEXT_ROWS * CELL_HEIGHT);
     for (int row = 0; row < pc::TEXT_ROWS; ++row) {
         for (int column = 0; column < pc::TEXT_COLUMNS; ++column) {
-            const pc::TextCell &cell = a.text[row * pc::TEXT_COLUMNS + column];
-            const Rgb &foreground = TEXT_COLOURS[cell.attribute & 0x0F];
-            const Rgb &background = TEXT_COLOURS[(cell.attribute >> 4) & 0x07];
-            const std::uint8_t *glyph = &pc::FONT_8X16[cell.character * CELL_HEIGHT];
+            const pc::TextCell& cell = a.text[row * pc::TEXT_COLUMNS + column];
+            const Rgb& foreground = TEXT_COLOURS[cell.attribute & 0x0F];
+            const Rgb& background = TEXT_COLOURS[(cell.attribute >> 4) & 0x07];
+            const std::uint8_t* glyph = &pc::FONT_8X16[cell.character * CELL_HEIGHT];
             for (int line = 0; line < CELL_HEIGHT; ++line) {
                 for (int dot = 0; dot < CELL_WIDTH; ++dot) {
                     const bool on = (glyph[line] >> (7 - dot)) & 1;
@@ -68,7 +68,7 @@ void render_text(Frame &frame, const pc::Adapter &a) {
 }
 
 // Mode 12h, eight pixels at a time from the four planes.
-void render_planar(Frame &frame, const pc::Adapter &a, const std::array<Rgb, 256> &dac) {
+void render_planar(Frame& frame, const pc::Adapter& a, const std::array<Rgb, 256>& dac) {
     constexpr int WIDTH = 640, HEIGHT = 480;
     resize(frame, WIDTH, HEIGHT);
     for (int y = 0; y < HEIGHT; ++y) {
@@ -90,7 +90,7 @@ void render_planar(Frame &frame, const pc::Adapter &a, const std::array<Rgb, 256
 }
 
 // The 256-colour modes: one byte a pixel, rows of width bytes from the start of memory.
-void render_linear(Frame &frame, const pc::Adapter &a, const std::array<Rgb, 256> &dac, int width,
+void render_linear(Frame& frame, const pc::Adapter& a, const std::array<Rgb, 256>& dac, int width,
                    int height) {
     resize(frame, width, height);
     for (int y = 0; y < height; ++y) {
@@ -102,12 +102,12 @@ void render_linear(Frame &frame, const pc::Adapter &a, const std::array<Rgb, 256
 
 // The arrow combines with the pixel values the adapter holds: the screen mask keeps
 // or clears the value, then the cursor mask flips it with 15.
-void draw_pointer(Frame &frame, const pc::Adapter &a, const std::array<Rgb, 256> &dac) {
+void draw_pointer(Frame& frame, const pc::Adapter& a, const std::array<Rgb, 256>& dac) {
     const pc::PointerView view = pc::mouse_pointer();
     if (!view.visible) {
         return;
     }
-    const pc::PointerShape &shape = pc::pointer_shape();
+    const pc::PointerShape& shape = pc::pointer_shape();
     const bool planar = a.mode == pc::MODE_PLANAR;
     for (int row = 0; row < 16; ++row) {
         const int y = view.y + row;
@@ -137,8 +137,8 @@ void draw_pointer(Frame &frame, const pc::Adapter &a, const std::array<Rgb, 256>
 
 } // namespace
 
-void render_frame(Frame &frame) {
-    const pc::Adapter &a = pc::adapter();
+void render_frame(Frame& frame) {
+    const pc::Adapter& a = pc::adapter();
     if (a.mode == pc::MODE_TEXT) {
         render_text(frame, a); // the text screen has no graphics pointer
         return;

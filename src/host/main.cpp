@@ -1,6 +1,8 @@
 // vgakiosk: the kiosk program on the modelled PC, run by the window host or, with
 // --headless, by the headless host.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <variant>
@@ -19,28 +21,29 @@
 
 namespace {
 
-int refuse(const std::string &reason, int status) {
+int refuse(const std::string& reason, int status) {
     std::fprintf(stderr, "vgakiosk: %s\n", reason.c_str());
     return status;
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     pc::record_os_interrupts(); // a Ctrl-C from now on is kept for the program
     auto parsed = host::parse_options(argc, argv);
-    if (const auto *reason = std::get_if<std::string>(&parsed)) {
+    if (const auto* reason = std::get_if<std::string>(&parsed)) {
         return refuse(*reason, 2);
     }
-    host::Options &options = std::get<host::Options>(parsed);
+    host::Options& options = std::get<host::Options>(parsed);
 
     pc::reset_adapter(!options.no_vga);
     pc::install_mouse_driver(!options.no_mouse);
-    for (const auto &[site, nth] : options.failing_allocations) {
+    for (const auto& [site, nth] : options.failing_allocations) {
         pc::fail_allocation(site, nth);
     }
     if (!options.trace.empty() && !pc::trace_open(options.trace.c_str())) {
-        return refuse("cannot write the trace file " + options.trace, 2);
+        return refuse("cannot write the trace file " + options.trace + ": " + std::strerror(errno),
+                      2);
     }
 
     std::string error;
@@ -61,7 +64,7 @@ int main(int argc, char **argv) {
         pc::attach_host(*machine_host);
     }
 
-    std::vector<char *> program_argv = options.program_arguments;
+    std::vector<char*> program_argv = options.program_arguments;
     const int program_argc = static_cast<int>(program_argv.size());
     program_argv.push_back(nullptr);
     vgakiosk_main(program_argc, program_argv.data());

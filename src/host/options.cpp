@@ -29,7 +29,7 @@ std::optional<std::pair<pc::AllocSite, unsigned>> failing_allocation(std::string
 
 } // namespace
 
-std::variant<Options, std::string> parse_options(int argc, char **argv) {
+std::variant<Options, std::string> parse_options(int argc, char** argv) {
     Options options;
     static char default_name[] = "vgakiosk";
     options.program_arguments.push_back(argc > 0 ? argv[0] : default_name);
@@ -56,7 +56,7 @@ std::variant<Options, std::string> parse_options(int argc, char **argv) {
             if (i + 1 == argc) {
                 return "host option " + std::string(option) + " needs a value";
             }
-            const char *value = argv[++i];
+            const char* value = argv[++i];
             if (option == "--input") {
                 options.input = value;
             } else if (option == "--trace") {

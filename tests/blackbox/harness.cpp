@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-extern char **environ;
+extern char** environ;
 
 namespace blackbox {
 
@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void fail(const std::string &what) {
+[[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
@@ -45,8 +45,8 @@ struct Pipe {
         close_read();
         close_write();
     }
-    Pipe(const Pipe &) = delete;
-    Pipe &operator=(const Pipe &) = delete;
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
     void close_read() {
         if (read_end >= 0) {
             ::close(read_end);
@@ -65,8 +65,8 @@ struct SpawnActions {
     posix_spawn_file_actions_t actions;
     SpawnActions() { posix_spawn_file_actions_init(&actions); }
     ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
-    SpawnActions(const SpawnActions &) = delete;
-    SpawnActions &operator=(const SpawnActions &) = delete;
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
 };
 
 int remaining_ms(Clock::time_point deadline) {
@@ -76,7 +76,7 @@ int remaining_ms(Clock::time_point deadline) {
 }
 
 // Reads both pipes until they close or the deadline passes; false on the deadline.
-bool drain(Pipe &out, Pipe &err, RunResult &result, Clock::time_point deadline) {
+bool drain(Pipe& out, Pipe& err, RunResult& result, Clock::time_point deadline) {
     for (;;) {
         pollfd fds[2] = {{out.read_end, POLLIN, 0}, {err.read_end, POLLIN, 0}};
         if (fds[0].fd < 0 && fds[1].fd < 0) {
@@ -92,8 +92,8 @@ bool drain(Pipe &out, Pipe &err, RunResult &result, Clock::time_point deadline) 
         if (ready == 0) {
             return false;
         }
-        Pipe *pipes[2] = {&out, &err};
-        std::string *texts[2] = {&result.out, &result.err};
+        Pipe* pipes[2] = {&out, &err};
+        std::string* texts[2] = {&result.out, &result.err};
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) {
                 continue;
@@ -110,7 +110,7 @@ bool drain(Pipe &out, Pipe &err, RunResult &result, Clock::time_point deadline) 
 }
 
 // Waits for the child until the deadline; false if it is still running then.
-bool reap(pid_t child, int &status, Clock::time_point deadline) {
+bool reap(pid_t child, int& status, Clock::time_point deadline) {
     for (;;) {
         const pid_t done = ::waitpid(child, &status, WNOHANG);
         if (done == child) {
@@ -126,11 +126,11 @@ bool reap(pid_t child, int &status, Clock::time_point deadline) {
     }
 }
 
-std::optional<Image> read_ppm(const std::filesystem::path &path) {
+std::optional<Image> read_ppm(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::string magic;
     int width = 0, height = 0, maximum = 0;
-    auto field = [&in](int &value) {
+    auto field = [&in](int& value) {
         in >> std::ws;
         while (in.peek() == '#') {
             std::string comment;
@@ -144,7 +144,7 @@ std::optional<Image> read_ppm(const std::filesystem::path &path) {
         return std::nullopt;
     }
     Image image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 3)};
-    in.read(reinterpret_cast<char *>(image.rgb.data()),
+    in.read(reinterpret_cast<char*>(image.rgb.data()),
             static_cast<std::streamsize>(image.rgb.size()));
     if (in.gcount() != static_cast<std::streamsize>(image.rgb.size())) {
         return std::nullopt;
@@ -152,7 +152,7 @@ std::optional<Image> read_ppm(const std::filesystem::path &path) {
     return image;
 }
 
-std::optional<Image> read_png(const std::filesystem::path &path) {
+std::optional<Image> read_png(const std::filesystem::path& path) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
@@ -183,9 +183,9 @@ KioskDir::~KioskDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-void KioskDir::write_bytes(std::string_view name, const std::vector<std::uint8_t> &bytes) const {
+void KioskDir::write_bytes(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream out(file(name), std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()),
+    out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + file(name).string());
@@ -196,14 +196,14 @@ void KioskDir::write_text(std::string_view name, std::string_view text) const {
     write_bytes(name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-RunResult run_process(const std::string &binary, const KioskDir &dir,
-                      const std::vector<std::string> &arguments,
+RunResult run_process(const std::string& binary, const KioskDir& dir,
+                      const std::vector<std::string>& arguments,
                       std::chrono::milliseconds timeout) {
-    std::vector<char *> argv;
+    std::vector<char*> argv;
     std::string name = binary;
     argv.push_back(name.data());
     std::vector<std::string> copies = arguments;
-    for (std::string &argument : copies) {
+    for (std::string& argument : copies) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
@@ -240,13 +240,13 @@ RunResult run_process(const std::string &binary, const KioskDir &dir,
     return result;
 }
 
-RunResult run_vgakiosk(const KioskDir &dir, const std::vector<std::string> &arguments,
+RunResult run_vgakiosk(const KioskDir& dir, const std::vector<std::string>& arguments,
                        std::chrono::milliseconds timeout) {
     return run_process(VGAKIOSK_BINARY, dir, arguments, timeout);
 }
 
-RunResult run_headless(const KioskDir &dir, std::string_view script,
-                       const std::vector<std::string> &arguments,
+RunResult run_headless(const KioskDir& dir, std::string_view script,
+                       const std::vector<std::string>& arguments,
                        std::chrono::milliseconds timeout) {
     dir.write_text("input.script", script);
     std::vector<std::string> all = {"--headless", "--input", "input.script"};
@@ -259,7 +259,7 @@ Image::Rgb Image::at(int x, int y) const {
     return {rgb.at(i), rgb.at(i + 1), rgb.at(i + 2)};
 }
 
-std::optional<Image> read_image(const std::filesystem::path &path) {
+std::optional<Image> read_image(const std::filesystem::path& path) {
     const std::string ending = path.extension().string();
     if (ending == ".png" || ending == ".PNG") {
         return read_png(path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "blackbox/harness.h"
 
@@ -12,13 +13,13 @@ using blackbox::Image;
 using blackbox::KioskDir;
 using blackbox::RunResult;
 
-int lines(const std::string &text) {
+int lines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 TEST(HostCommandLine, ProgramSeesOnlyTheArgumentsAfterTheHostOptions) {
     KioskDir dir;
-    for (const std::vector<std::string> &arguments :
+    for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--headless", "a", "b"},
           std::vector<std::string>{"--headless", "--", "--no-vga", "b"},
           std::vector<std::string>{"--headless", "--no-mouse", "--trace", "t.log", "a", "b"}}) {
@@ -30,11 +31,15 @@ TEST(HostCommandLine, ProgramSeesOnlyTheArgumentsAfterTheHostOptions) {
 }
 
 struct Refusal {
-    const char *name;
+    const char* name;
     std::vector<std::string> arguments;
     std::string script; // written as input.script
     std::string said;   // part of the one line on standard error
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
 
 class HostRefuses : public testing::TestWithParam<Refusal> {};
 
@@ -79,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--headless", "--trace", "no/such/dir/t.log", "a", "b", "c"},
                 "",
                 "no/such/dir/t.log"}),
-    [](const testing::TestParamInfo<Refusal> &info) { return info.param.name; });
+    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 TEST(HostScript, EmptyScriptEndsTheProgramAsCtrlCWould) {
     KioskDir dir;
@@ -127,6 +132,15 @@ TEST(HostScript, SnapshotsShowTheTextScreenInBothFormats) {
     for (int y = 40; y < 400; ++y) {
         EXPECT_EQ(png->at(320, y), black);
     }
+}
+
+TEST(HostScript, WithoutAScriptNoKeyEverComes) {
+    KioskDir dir;
+    const RunResult run = blackbox::run_vgakiosk(
+        dir, {"--headless", "--no-mouse", "map", "catalogue", "0"}, std::chrono::milliseconds(500));
+    EXPECT_TRUE(run.timed_out);
+    EXPECT_EQ(run.signal, SIGKILL);
+    EXPECT_EQ(run.out, "No mouse has been installed...\nPress any key to continue in DEMO MODE\n");
 }
 
 } // namespace

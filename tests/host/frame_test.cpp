@@ -14,19 +14,19 @@ namespace {
 
 using Rgb = std::array<std::uint8_t, 3>;
 
-Rgb at(const host::Frame &frame, int x, int y) {
+Rgb at(const host::Frame& frame, int x, int y) {
     const std::size_t i = (static_cast<std::size_t>(y) * frame.width + x) * 3;
     return {frame.rgb[i], frame.rgb[i + 1], frame.rgb[i + 2]};
 }
 
 Rgb dac_colour(int entry) {
-    const auto &dac = pc::adapter().dac;
+    const auto& dac = pc::adapter().dac;
     return {host::dac_to_8bit(dac[3 * entry]), host::dac_to_8bit(dac[3 * entry + 1]),
             host::dac_to_8bit(dac[3 * entry + 2])};
 }
 
 void set_dac(int entry, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    auto &dac = pc::adapter().dac;
+    auto& dac = pc::adapter().dac;
     dac[3 * entry] = r;
     dac[3 * entry + 1] = g;
     dac[3 * entry + 2] = b;
@@ -35,7 +35,7 @@ void set_dac(int entry, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 void set_planar_pixel(int x, int y, std::uint8_t value) {
     const std::size_t offset = static_cast<std::size_t>(y) * pc::PLANAR_ROW_BYTES + x / 8;
     for (int plane = 0; plane < 4; ++plane) {
-        std::uint8_t &byte = pc::adapter().memory[plane * pc::PLANE_BYTES + offset];
+        std::uint8_t& byte = pc::adapter().memory[plane * pc::PLANE_BYTES + offset];
         const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
         byte = (value >> plane) & 1 ? byte | bit : byte & ~bit;
     }
@@ -63,7 +63,7 @@ TEST(DacTo8Bit, SpreadsSixBitsOverEight) {
 }
 
 TEST_F(RenderFrame, TextCellsInTheirAttributeColours) {
-    auto &text = pc::adapter().text;
+    auto& text = pc::adapter().text;
     text[0] = {'A', 0x1E};                                            // yellow on blue
     text[pc::TEXT_COLUMNS * pc::TEXT_ROWS - 1] = {0xDB, 0xC4 | 0x80}; // red on red, blink bit
     text[pc::TEXT_COLUMNS + 1] = {'g', 0x70};                         // black on grey
@@ -79,7 +79,7 @@ TEST_F(RenderFrame, TextCellsInTheirAttributeColours) {
                  {79, 24, {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0x00}},
                  {1, 1, {0x00, 0x00, 0x00}, {0xAA, 0xAA, 0xAA}},
                  {40, 10, {0xAA, 0xAA, 0xAA}, {0x00, 0x00, 0x00}}}; // a blank cell
-    for (const Cell &cell : cells) {
+    for (const Cell& cell : cells) {
         const std::uint8_t character = text[cell.row * pc::TEXT_COLUMNS + cell.column].character;
         int lit = 0;
         for (int line = 0; line < 16; ++line) {
@@ -117,9 +117,9 @@ TEST_F(RenderFrame, ByteModesAtTheirOwnSizes) {
         int width, height;
     } cases[] = {
         {pc::MODE_VGA256, 320, 200}, {pc::MODE_PARADISE, 640, 400}, {pc::MODE_ATI, 640, 400}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         testing_support::fresh_machine();
-        auto &a = pc::adapter();
+        auto& a = pc::adapter();
         a.mode = c.mode;
         set_dac(200, 10, 20, 30);
         set_dac(77, 63, 0, 63);
@@ -160,7 +160,7 @@ TEST_F(RenderFrame, PointerOverPlanarPixels) {
     const pc::PointerView pointer = pc::mouse_pointer();
     ASSERT_TRUE(pointer.visible);
     host::render_frame(frame);
-    const pc::PointerShape &shape = pc::pointer_shape();
+    const pc::PointerShape& shape = pc::pointer_shape();
     int changed = 0;
     for (int y = pointer.y - 2; y < pointer.y + 18; ++y) {
         for (int x = pointer.x - 2; x < pointer.x + 18; ++x) {
@@ -179,7 +179,7 @@ TEST_F(RenderFrame, PointerOverPlanarPixels) {
 }
 
 TEST_F(RenderFrame, PointerOverBytePixelsIsClippedAtTheEdge) {
-    auto &a = pc::adapter();
+    auto& a = pc::adapter();
     a.mode = pc::MODE_PARADISE;
     for (std::size_t i = 0; i < 640 * 400; ++i) {
         a.memory[i] = 0x33;
@@ -188,7 +188,7 @@ TEST_F(RenderFrame, PointerOverBytePixelsIsClippedAtTheEdge) {
     const pc::PointerView pointer = pc::mouse_pointer();
     ASSERT_TRUE(pointer.visible);
     host::render_frame(frame);
-    const pc::PointerShape &shape = pc::pointer_shape();
+    const pc::PointerShape& shape = pc::pointer_shape();
     for (int row = 0; row < 16 && pointer.y + row < 400; ++row) {
         for (int column = 0; column < 16 && pointer.x + column < 640; ++column) {
             const int bit = 15 - column;

@@ -14,20 +14,20 @@ struct Parsed {
 
     explicit Parsed(std::vector<std::string> arguments) : storage(std::move(arguments)) {
         storage.insert(storage.begin(), "vgakiosk");
-        std::vector<char *> argv;
-        for (std::string &argument : storage) {
+        std::vector<char*> argv;
+        for (std::string& argument : storage) {
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
         result = host::parse_options(static_cast<int>(storage.size()), argv.data());
-        if (const auto *options = std::get_if<host::Options>(&result)) {
-            for (const char *argument : options->program_arguments) {
+        if (const auto* options = std::get_if<host::Options>(&result)) {
+            for (const char* argument : options->program_arguments) {
                 program.emplace_back(argument);
             }
         }
     }
-    const host::Options &options() const { return std::get<host::Options>(result); }
-    const std::string *error() const { return std::get_if<std::string>(&result); }
+    const host::Options& options() const { return std::get<host::Options>(result); }
+    const std::string* error() const { return std::get_if<std::string>(&result); }
 
   private:
     std::vector<std::string> storage;
@@ -51,7 +51,7 @@ TEST(ParseOptions, WhereTheOptionsEnd) {
         {{"--input", "--", "map"}, {"map"}},
         {{"--trace", "map", "cat"}, {"cat"}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const Parsed parsed(c.arguments);
         ASSERT_EQ(parsed.error(), nullptr) << *parsed.error();
         Strings expected = c.program;
@@ -65,7 +65,7 @@ TEST(ParseOptions, FlagsAndValues) {
                          "--no-vga", "--fail-alloc", "block", "--fail-alloc", "picture-buffer:3",
                          "map"});
     ASSERT_EQ(parsed.error(), nullptr) << *parsed.error();
-    const host::Options &options = parsed.options();
+    const host::Options& options = parsed.options();
     EXPECT_FALSE(options.headless); // "--headless" was the value of --input
     EXPECT_EQ(options.input, "--headless");
     EXPECT_TRUE(options.fullscreen);
@@ -80,14 +80,14 @@ TEST(ParseOptions, FlagsAndValues) {
 }
 
 TEST(ParseOptions, AllocationSitesByName) {
-    const std::pair<const char *, pc::AllocSite> sites[] = {
+    const std::pair<const char*, pc::AllocSite> sites[] = {
         {"picture-buffer", pc::AllocSite::picture_buffer},
         {"scratch-row", pc::AllocSite::scratch_row},
         {"palette", pc::AllocSite::palette},
         {"halved-row", pc::AllocSite::halved_row},
         {"block", pc::AllocSite::block},
         {"catalogue", pc::AllocSite::catalogue}};
-    for (const auto &[name, site] : sites) {
+    for (const auto& [name, site] : sites) {
         const Parsed parsed({"--fail-alloc", std::string(name) + ":12"});
         ASSERT_EQ(parsed.error(), nullptr) << name;
         EXPECT_EQ(parsed.options().failing_allocations.at(0), std::pair(site, 12u)) << name;
@@ -113,7 +113,7 @@ TEST(ParseOptions, Refusals) {
         {{"--fail-alloc", "block:99999999999"}, "block:99999999999"},
         {{"--fail-alloc", ":3"}, ":3"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const Parsed parsed(c.arguments);
         ASSERT_NE(parsed.error(), nullptr) << testing::PrintToString(c.arguments);
         EXPECT_NE(parsed.error()->find(c.named), std::string::npos) << *parsed.error();

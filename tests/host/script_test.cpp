@@ -17,7 +17,7 @@ using host::TakeSnapshot;
 
 Script parsed(std::string_view text) {
     auto result = host::parse_script(text, "test.script");
-    if (const auto *reason = std::get_if<std::string>(&result)) {
+    if (const auto* reason = std::get_if<std::string>(&result)) {
         ADD_FAILURE() << *reason;
         return {};
     }
@@ -68,14 +68,14 @@ TEST(ParseScript, EndIsAfterTheLastWait) {
 }
 
 TEST(ParseScript, Keys) {
-    const std::pair<const char *, QueueKey> keys[] = {
+    const std::pair<const char*, QueueKey> keys[] = {
         {"esc", {27, 0}},     {"enter", {13, 0}},  {"space", {32, 0}},  {"backspace", {8, 0}},
         {"tab", {9, 0}},      {"up", {0, 0x48}},   {"down", {0, 0x50}}, {"left", {0, 0x4B}},
         {"right", {0, 0x4D}}, {"home", {0, 0x47}}, {"end", {0, 0x4F}},  {"pgup", {0, 0x49}},
         {"pgdn", {0, 0x51}},  {"ins", {0, 0x52}},  {"del", {0, 0x53}},  {"f1", {0, 0x3B}},
         {"f9", {0, 0x43}},    {"f10", {0, 0x44}},  {"!", {'!', 0}},     {"~", {'~', 0}},
         {"Z", {'Z', 0}},      {"f", {'f', 0}},     {"1", {'1', 0}}};
-    for (const auto &[name, key] : keys) {
+    for (const auto& [name, key] : keys) {
         const Script script = parsed(std::string("key ") + name);
         ASSERT_EQ(script.commands.size(), 1u) << name;
         EXPECT_EQ(script.commands[0].action, host::Action(key)) << name;
@@ -84,7 +84,7 @@ TEST(ParseScript, Keys) {
 }
 
 TEST(ParseScript, LinesItCannotUnderstand) {
-    const char *lines[] = {"jump",           "Wait 1",        "wait",
+    const char* lines[] = {"jump",           "Wait 1",        "wait",
                            "wait -1",        "wait 1 2",      "wait 1e3",
                            "wait .",         "wait 1.2.3",    "wait 1234567890",
                            "move 1",         "move 1 2 3",    "move a b",
@@ -94,9 +94,9 @@ TEST(ParseScript, LinesItCannotUnderstand) {
                            "key \xC3\xA9",   "code 256",      "code -1",
                            "code x",         "interrupt now", "snapshot",
                            "snapshot a.bmp", "snapshot png"};
-    for (const char *line : lines) {
+    for (const char* line : lines) {
         auto result = host::parse_script(std::string("wait 1\n\n") + line + "\nwait 1\n", "s.txt");
-        const auto *reason = std::get_if<std::string>(&result);
+        const auto* reason = std::get_if<std::string>(&result);
         ASSERT_NE(reason, nullptr) << line;
         EXPECT_EQ(reason->rfind("s.txt:3: ", 0), 0u) << *reason;
         EXPECT_EQ(reason->find('\n'), std::string::npos) << *reason;

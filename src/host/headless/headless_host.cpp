@@ -19,7 +19,7 @@ constexpr std::uint64_t NEVER = std::numeric_limits<std::uint64_t>::max();
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 
-void take_snapshot(const TakeSnapshot &snapshot) {
+void take_snapshot(const TakeSnapshot& snapshot) {
     Frame frame;
     render_frame(frame);
     std::string error;
@@ -29,15 +29,15 @@ void take_snapshot(const TakeSnapshot &snapshot) {
     }
 }
 
-void act(const Action &action) {
+void act(const Action& action) {
     std::visit(Overloaded{
-                   [](const MovePointer &move) { pc::mouse_moved_to(move.x, move.y); },
-                   [](const ChangeButton &change) {
+                   [](const MovePointer& move) { pc::mouse_moved_to(move.x, move.y); },
+                   [](const ChangeButton& change) {
                        pc::mouse_button_changed(change.button, change.down);
                    },
-                   [](const QueueKey &key) { pc::console_queue_key(key.ascii, key.scan); },
-                   [](const RaiseInterrupt &) { pc::raise_interrupt(); },
-                   [](const TakeSnapshot &snapshot) { take_snapshot(snapshot); },
+                   [](const QueueKey& key) { pc::console_queue_key(key.ascii, key.scan); },
+                   [](const RaiseInterrupt&) { pc::raise_interrupt(); },
+                   [](const TakeSnapshot& snapshot) { take_snapshot(snapshot); },
                },
                action);
 }
@@ -54,7 +54,7 @@ void HeadlessHost::start() {
 }
 
 void HeadlessHost::run_due_commands() {
-    const std::vector<ScriptCommand> &commands = script_->commands;
+    const std::vector<ScriptCommand>& commands = script_->commands;
     while (next_command_ < commands.size() && commands[next_command_].due_ms <= now_ms_) {
         act(commands[next_command_++].action);
     }
@@ -77,7 +77,7 @@ void HeadlessHost::power_off(int status) {
     std::_Exit(status);
 }
 
-std::unique_ptr<HeadlessHost> open_headless_host(const Options &options, std::string &error) {
+std::unique_ptr<HeadlessHost> open_headless_host(const Options& options, std::string& error) {
     std::optional<Script> script;
     if (!options.input.empty()) {
         script = read_script(options.input, error);

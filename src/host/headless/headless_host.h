@@ -43,6 +43,6 @@ class HeadlessHost final : public pc::Host {
 };
 
 // nullptr, with the reason in error, when the script cannot be read or understood.
-std::unique_ptr<HeadlessHost> open_headless_host(const Options &options, std::string &error);
+std::unique_ptr<HeadlessHost> open_headless_host(const Options& options, std::string& error);
 
 } // namespace host

@@ -111,7 +111,7 @@ std::optional<int> button_named(std::string_view name) {
 }
 
 std::optional<QueueKey> key_named(std::string_view name) {
-    for (const NamedKey &named : NAMED_KEYS) {
+    for (const NamedKey& named : NAMED_KEYS) {
         if (named.name == name) {
             return named.key;
         }
@@ -141,7 +141,7 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
 // cannot.
 class LineReader {
   public:
-    explicit LineReader(Script &script) : script_(script) {}
+    explicit LineReader(Script& script) : script_(script) {}
 
     std::optional<std::string> read(std::string_view line) {
         const std::vector<std::string_view> word = words(line);
@@ -189,6 +189,8 @@ class LineReader {
             if (!code || *code < 0 || *code > 255) {
                 return "code wants one whole number from 0 to 255";
             }
+            // One code, scan 0: "code 0" queues a lone 0, which a reader takes for the
+            // first half of an extended key.
             add(QueueKey{static_cast<std::uint8_t>(*code), 0});
         } else if (command == "interrupt") {
             if (arguments != 0) {
@@ -222,7 +224,7 @@ class LineReader {
 
     void add(Action action) { script_.commands.push_back({now_ms_, std::move(action)}); }
 
-    Script &script_;
+    Script& script_;
     std::uint64_t now_ms_ = 0;
 };
 
@@ -245,9 +247,9 @@ std::variant<Script, std::string> parse_script(std::string_view text, std::strin
     return script;
 }
 
-std::optional<Script> read_script(const std::string &path, std::string &error) {
+std::optional<Script> read_script(const std::string& path, std::string& error) {
     struct CloseFile {
-        void operator()(std::FILE *file) const { std::fclose(file); }
+        void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
     std::string text;
@@ -263,7 +265,7 @@ std::optional<Script> read_script(const std::string &path, std::string &error) {
         return std::nullopt;
     }
     auto parsed = parse_script(text, path);
-    if (auto *reason = std::get_if<std::string>(&parsed)) {
+    if (auto* reason = std::get_if<std::string>(&parsed)) {
         error = *reason;
         return std::nullopt;
     }

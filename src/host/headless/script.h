@@ -14,25 +14,25 @@ namespace host {
 struct MovePointer {
     int x = 0;
     int y = 0;
-    bool operator==(const MovePointer &) const = default;
+    bool operator==(const MovePointer&) const = default;
 };
 struct ChangeButton {
     int button = 0; // 0 left, 1 right
     bool down = false;
-    bool operator==(const ChangeButton &) const = default;
+    bool operator==(const ChangeButton&) const = default;
 };
 struct QueueKey {
     std::uint8_t ascii = 0;
     std::uint8_t scan = 0; // an extended key: ascii 0 and its scan code
-    bool operator==(const QueueKey &) const = default;
+    bool operator==(const QueueKey&) const = default;
 };
 struct RaiseInterrupt {
-    bool operator==(const RaiseInterrupt &) const = default;
+    bool operator==(const RaiseInterrupt&) const = default;
 };
 struct TakeSnapshot {
     std::string file;
     bool png = false; // else binary PPM
-    bool operator==(const TakeSnapshot &) const = default;
+    bool operator==(const TakeSnapshot&) const = default;
 };
 
 using Action = std::variant<MovePointer, ChangeButton, QueueKey, RaiseInterrupt, TakeSnapshot>;
@@ -40,7 +40,7 @@ using Action = std::variant<MovePointer, ChangeButton, QueueKey, RaiseInterrupt,
 struct ScriptCommand {
     std::uint64_t due_ms = 0;
     Action action;
-    bool operator==(const ScriptCommand &) const = default;
+    bool operator==(const ScriptCommand&) const = default;
 };
 
 struct Script {
@@ -54,6 +54,6 @@ std::variant<Script, std::string> parse_script(std::string_view text, std::strin
 
 // The script in the file at path; nullopt, with the reason in error, when the file
 // cannot be read or understood.
-std::optional<Script> read_script(const std::string &path, std::string &error);
+std::optional<Script> read_script(const std::string& path, std::string& error);
 
 } // namespace host

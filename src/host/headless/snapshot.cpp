@@ -11,7 +11,7 @@ namespace host {
 
 namespace {
 
-bool write_png(const Frame &frame, const std::string &path, std::string &error) {
+bool write_png(const Frame& frame, const std::string& path, std::string& error) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(frame.width);
@@ -25,9 +25,9 @@ bool write_png(const Frame &frame, const std::string &path, std::string &error) 
     return true;
 }
 
-bool write_ppm(const Frame &frame, const std::string &path, std::string &error) {
+bool write_ppm(const Frame& frame, const std::string& path, std::string& error) {
     struct CloseFile {
-        void operator()(std::FILE *file) const { std::fclose(file); }
+        void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
@@ -46,7 +46,7 @@ bool write_ppm(const Frame &frame, const std::string &path, std::string &error) 
 
 } // namespace
 
-bool write_snapshot(const Frame &frame, const std::string &path, bool png, std::string &error) {
+bool write_snapshot(const Frame& frame, const std::string& path, bool png, std::string& error) {
     return png ? write_png(frame, path, error) : write_ppm(frame, path, error);
 }
 

@@ -9,6 +9,6 @@ namespace host {
 
 // Writes frame to path as PNG (png true) or binary PPM (P6); false, with the reason
 // in error, when the file cannot be written.
-bool write_snapshot(const Frame &frame, const std::string &path, bool png, std::string &error);
+bool write_snapshot(const Frame& frame, const std::string& path, bool png, std::string& error);
 
 } // namespace host
