@@ -2,6 +2,8 @@
 // failures, the attract show's timeline, and browsing with the map and the buttons.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "blackbox/kiosk_fixture.h"
 
 namespace {
@@ -78,20 +80,17 @@ bool is_browser(const std::optional<Image>& image) {
 class BrowserAfterSetUp : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        kiosk = new Kiosk;
+        kiosk = std::make_unique<Kiosk>();
         kiosk->run(Script().at(BROWSER_HELD).snapshot("browser.ppm"));
         browser = kiosk->snapshot("browser.ppm");
     }
-    static void TearDownTestSuite() {
-        delete kiosk;
-        kiosk = nullptr;
-    }
+    static void TearDownTestSuite() { kiosk.reset(); }
     void SetUp() override { ASSERT_TRUE(is_browser(browser)); }
 
-    static Kiosk* kiosk;
+    static std::unique_ptr<Kiosk> kiosk;
     static std::optional<Image> browser;
 };
-Kiosk* BrowserAfterSetUp::kiosk = nullptr;
+std::unique_ptr<Kiosk> BrowserAfterSetUp::kiosk;
 std::optional<Image> BrowserAfterSetUp::browser;
 
 struct Pixel {
