@@ -35,6 +35,11 @@ constexpr auto BUTTON_HOLD = std::chrono::milliseconds(25);
 constexpr int POLL_WAIT_MS = 1;
 constexpr int KEY_WAIT_MS = 10;
 
+// Asking the display server for events costs more than the rest of a poll together,
+// and the program polls all the time; a few milliseconds apart is still far quicker
+// than a display refresh.
+constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(4);
+
 // A display that accepts the connection but never answers would hang the start.
 constexpr auto OPEN_TIMEOUT = std::chrono::seconds(5);
 
@@ -157,6 +162,7 @@ class WindowHost final : public pc::Host {
     Clock::duration refresh_interval_{};
     Clock::time_point last_present_{};
     Clock::time_point buttons_free_at_{};
+    Clock::time_point next_pump_{};
 
     std::uint64_t shown_generation_ = 0;
     std::uint64_t shown_mouse_generation_ = 0;
@@ -223,7 +229,10 @@ void WindowHost::serve(int wait_ms) {
 // Handles the events in SDL's queue in order, up to a button that must wait for its
 // turn. Whether any was handled.
 bool WindowHost::take_events() {
-    SDL_PumpEvents();
+    if (const Clock::time_point now = Clock::now(); now >= next_pump_) {
+        SDL_PumpEvents();
+        next_pump_ = now + PUMP_INTERVAL;
+    }
     bool took = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
