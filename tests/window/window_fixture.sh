@@ -57,16 +57,18 @@ wait_for_line() {
     return 1
 }
 
-# kiosk_window: the id of vgakiosk's window, once it is mapped.
+# kiosk_window: the id of vgakiosk's window, once it is mapped and stays the same
+# (SDL may replace its first window when it sets up the renderer).
 kiosk_window() {
-    local id
+    local id previous=
     for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name '^vgakiosk$' 2>/dev/null | head -n 1) || true
-        if [[ -n "$id" ]]; then
+        id=$(xdotool search --onlyvisible --name '^vgakiosk$' 2>/dev/null | tail -n 1) || true
+        if [[ -n "$id" && "$id" == "$previous" ]]; then
             echo "$id"
             return 0
         fi
-        sleep 0.05
+        previous=$id
+        sleep 0.2
     done
     echo "no vgakiosk window" >&2
     return 1

@@ -187,13 +187,21 @@ bool WindowHost::open(const Options &options, std::string &error) {
     }
     video_ = std::make_unique<SdlVideo>();
 
-    SDL_Rect desktop{0, 0, 640, 480};
-    SDL_GetDisplayUsableBounds(0, &desktop);
-    const WindowSize size = initial_window_size(desktop.w, desktop.h);
-    const Uint32 flags =
-        SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_.reset(SDL_CreateWindow("vgakiosk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.width, size.height, flags));
+    // Full screen covers the whole display even where no window manager would make
+    // it so, as on a kiosk that runs nothing but X and the program.
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480};
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) {
+        SDL_GetDisplayBounds(0, &place);
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    } else {
+        SDL_Rect desktop{0, 0, 640, 480};
+        SDL_GetDisplayUsableBounds(0, &desktop);
+        const WindowSize size = initial_window_size(desktop.w, desktop.h);
+        place.w = size.width;
+        place.h = size.height;
+    }
+    window_.reset(SDL_CreateWindow("vgakiosk", place.x, place.y, place.w, place.h, flags));
     if (window_) {
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
         if (!renderer_) {
