@@ -25,6 +25,12 @@ for tool in Xvfb xdotool python3; do
 done
 [[ -x "$program" ]] || { echo "no program at $program" >&2; exit 1; }
 
+# Under AddressSanitizer: the display libraries that SDL loads (X11, Mesa, D-Bus) keep
+# some memory to the end and SDL_Quit unloads them, so their leaks cannot even be
+# named, let alone told apart. The program's own memory is leak-checked by the
+# headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 work=$(mktemp -d)
 XVFB_PID=
 KIOSK_PID=
