@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/video.h"
+#include "platform/video_bios.h"
 #include "support/test_host.h"
 
 namespace {
@@ -22,20 +23,25 @@ struct BenchPicture {
     std::vector<std::uint8_t*> rows;
 };
 
+template <class F> double nanoseconds_each(int rounds, F&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        work();
+    }
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
+    return elapsed.count() / rounds;
+}
+
 // Nanoseconds for one memcpy of a picture's bytes.
 double memcpy_nanoseconds() {
     static const double nanoseconds = [] {
         std::vector<std::uint8_t> source(PICTURE_BYTES, 1), target(PICTURE_BYTES);
-        constexpr int rounds = 2000;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < rounds; ++i) {
+        return nanoseconds_each(2000, [&] {
             std::memcpy(target.data(), source.data(), PICTURE_BYTES);
             benchmark::DoNotOptimize(target.data());
             benchmark::ClobberMemory();
-        }
-        const std::chrono::duration<double, std::nano> elapsed =
-            std::chrono::steady_clock::now() - start;
-        return elapsed.count() / rounds;
+        });
     }();
     return nanoseconds;
 }
@@ -56,13 +62,18 @@ void BM_ShowPicture(benchmark::State& state) {
     load_palette(CUBE_PALETTE);
     BenchPicture picture;
     const double copy = memcpy_nanoseconds();
+    // The mode set at the start of every presentation clears the 256 KB of video
+    // memory, as the BIOS does; the rest is the banked copy itself.
+    const double mode_set = nanoseconds_each(2000, [] { pc::bios_set_mode(0x5E); });
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         show_picture(picture.rows.data(), 0, 0, 0, 0, 400, 640);
     }
     const std::chrono::duration<double, std::nano> elapsed =
         std::chrono::steady_clock::now() - start;
-    state.counters["x_memcpy"] = elapsed.count() / static_cast<double>(state.iterations()) / copy;
+    const double each = elapsed.count() / static_cast<double>(state.iterations());
+    state.counters["x_memcpy"] = each / copy;
+    state.counters["x_memcpy_without_mode_set"] = (each - mode_set) / copy;
 }
 
 BENCHMARK(BM_Memcpy256000);

@@ -36,7 +36,7 @@ namespace {
 
 // Without a mouse driver the kiosk still runs its attract show; say so, and wait
 // for one whole key (an extended key is two codes).
-void reset_mouse_driver() {
+void reset_mouse() {
     std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
     mouse_call(ax, bx, cx, dx);
     driver_present = ax;
@@ -64,7 +64,7 @@ void vgakiosk_main(int argc, char** argv) {
     if (!pc::signal_install(on_interrupt)) {
         fatal_exit("Couldn't set SIGINT...", -10);
     }
-    reset_mouse_driver();
+    reset_mouse();
     if (set_video_mode(0x13) == 0) {
         fatal_exit("No VGA present...", -2);
     }

@@ -26,6 +26,13 @@ void set_text_position(std::int16_t row, std::int16_t column);
 void set_text_colour(std::int16_t colour);
 void output_text(const char* text);
 
+// The cell that output_text writes next.
+struct TextPosition {
+    std::int16_t row;
+    std::int16_t column;
+};
+TextPosition text_position();
+
 std::int32_t image_size(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 void save_block(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                 std::uint8_t* buffer);

@@ -79,13 +79,16 @@ void bios_read_dac_block(std::uint16_t first, std::uint16_t count, std::uint8_t*
 const std::uint8_t* bios_font_8x16() { return FONT_8X16; }
 
 void window_copy(std::uint16_t offset, const std::uint8_t* source, std::uint16_t count) {
-    interrupt_point();
     Adapter& a = adapter();
     const std::size_t bytes = std::min<std::size_t>(count, 65536 - offset);
     const std::size_t start = (window_base() + offset) % VIDEO_MEMORY_BYTES;
-    const std::size_t first_part = std::min(bytes, VIDEO_MEMORY_BYTES - start);
-    std::memcpy(&a.memory[start], source, first_part);
-    std::memcpy(&a.memory[0], source + first_part, bytes - first_part);
+    if (start + bytes <= VIDEO_MEMORY_BYTES) {
+        std::memcpy(&a.memory[start], source, bytes);
+    } else {  // a bank past the end of video memory wraps to its start
+        const std::size_t first_part = VIDEO_MEMORY_BYTES - start;
+        std::memcpy(&a.memory[start], source, first_part);
+        std::memcpy(&a.memory[0], source + first_part, bytes - first_part);
+    }
     ++a.generation;
 }
 

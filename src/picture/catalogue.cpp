@@ -1,0 +1,128 @@
+#include "picture/catalogue.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "app/fatal_exit.h"
+#include "picture/line_buffer.h"
+#include "picture/row_image.h"
+#include "platform/files.h"
+
+Catalogue catalogue;
+
+namespace {
+
+// Lines are read 79 characters at most; the rest of a longer line is the next line.
+constexpr int LINE_READ_SIZE = 80;
+
+// Leading blanks, an optional sign, decimal digits up to the first other character;
+// no digits give 0. The arithmetic is 16-bit, so an overlong number wraps as it did.
+std::int16_t read_number(const char* text) {
+    while (std::isspace(static_cast<unsigned char>(*text))) {
+        ++text;
+    }
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') {
+        ++text;
+    }
+    std::uint16_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = static_cast<std::uint16_t>(value * 10 + (*text - '0'));
+    }
+    return static_cast<std::int16_t>(negative ? -value : value);
+}
+
+struct CatalogueFile {
+    const char* name;
+    pc::File* file;
+    int line = 0;            // the file line that the last read began in, from 1
+    bool line_ended = true;  // the last read reached its line end
+};
+
+// A catalogue that cannot be shown sensibly: say where it is wrong, then end.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void reject(const CatalogueFile& catalogue_file,
+                                                               const char* reason, ...) {
+    std::fprintf(stderr, "%s: line %d: ", catalogue_file.name, catalogue_file.line);
+    va_list arguments;
+    va_start(arguments, reason);
+    std::vfprintf(stderr, reason, arguments);
+    va_end(arguments);
+    std::fputc('\n', stderr);
+    fatal_exit("Image.txt file error...", -8);
+}
+
+// The next line into the line buffer; false when the file has ended.
+bool read_line(CatalogueFile& catalogue_file) {
+    if (catalogue_file.line_ended) {
+        ++catalogue_file.line;
+    }
+    if (pc::file_gets(line_buffer, LINE_READ_SIZE, catalogue_file.file) == nullptr) {
+        return false;
+    }
+    catalogue_file.line_ended = std::strchr(line_buffer, '\n') != nullptr;
+    return true;
+}
+
+// top,left,bottom,right, split from the right: the last three fields give right, bottom
+// and left, the number at the start gives top, and any fields between are ignored.
+void read_rectangle(CatalogueFile& catalogue_file, PlaceEntry& entry) {
+    std::int16_t from_right[3];
+    for (std::int16_t& field : from_right) {
+        char* comma = std::strrchr(line_buffer, ',');
+        if (comma == nullptr) {
+            reject(catalogue_file, "rectangle line needs four numbers separated by commas");
+        }
+        field = read_number(comma + 1);
+        *comma = '\0';
+    }
+    entry.right = from_right[0];
+    entry.bottom = from_right[1];
+    entry.left = from_right[2];
+    entry.top = read_number(line_buffer);
+}
+
+} // namespace
+
+void load_catalogue(const char* name) {
+    pc::File* file = pc::file_open(name, true);
+    if (file == nullptr) {
+        fatal_exit("Image.txt file error...", -8);
+    }
+    CatalogueFile catalogue_file{name, file};
+
+    if (!read_line(catalogue_file)) {
+        reject(catalogue_file,
+               "the file is empty; it must start with the number of the last entry");
+    }
+    const std::int16_t last_entry = read_number(line_buffer);
+    if (last_entry < 0) {
+        reject(catalogue_file, "the number of the last entry is negative (%d)", last_entry);
+    }
+    catalogue.last_entry = last_entry;
+
+    const auto count = static_cast<std::uint16_t>(catalogue.last_entry + 1);
+    catalogue.picture_names =
+        reinterpret_cast<char**>(alloc_rows(count, NAME_SLOT_BYTES, pc::AllocSite::catalogue));
+    catalogue.entries = reinterpret_cast<PlaceEntry**>(
+        alloc_records(count, sizeof(PlaceEntry) / sizeof(std::int16_t), pc::AllocSite::catalogue));
+    if (catalogue.picture_names == nullptr || catalogue.entries == nullptr) {
+        fatal_exit("Memory problem...", -9);
+    }
+
+    for (int n = 0; n <= catalogue.last_entry; ++n) {
+        PlaceEntry& entry = *catalogue.entries[n];
+        if (!read_line(catalogue_file)) {
+            reject(catalogue_file, "the file ends before the rectangle line of entry %d", n);
+        }
+        read_rectangle(catalogue_file, entry);
+        entry.index = static_cast<std::int16_t>(n);
+        if (!read_line(catalogue_file)) {
+            reject(catalogue_file, "the file ends before the picture line of entry %d", n);
+        }
+        // The slot keeps the line end: the picture and text names are cut from it.
+        std::strncpy(catalogue.picture_names[n], line_buffer, NAME_SLOT_BYTES);
+    }
+    pc::file_close(file);
+}

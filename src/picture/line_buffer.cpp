@@ -1,0 +1,3 @@
+#include "picture/line_buffer.h"
+
+char line_buffer[LINE_BUFFER_BYTES];

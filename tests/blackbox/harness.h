@@ -1,0 +1,75 @@
+// Runs the built vgakiosk as a black box: in a fresh kiosk directory, with
+// arguments and an input script, and reads back what it wrote.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace blackbox {
+
+// A fresh temporary directory, removed with everything in it at the end.
+class KioskDir {
+  public:
+    KioskDir();
+    ~KioskDir();
+    KioskDir(const KioskDir&) = delete;
+    KioskDir& operator=(const KioskDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path file(std::string_view name) const { return path_ / name; }
+
+    void write_bytes(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
+    void write_text(std::string_view name, std::string_view text) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+struct RunResult {
+    int exit_status = -1; // -1 unless the process ended by itself
+    int signal = 0;       // the signal that ended it, if one did
+    bool timed_out = false;
+    std::string out;
+    std::string err;
+};
+
+constexpr std::chrono::seconds DEFAULT_TIMEOUT{60};
+
+// Runs binary with arguments in dir as working directory, standard input empty;
+// a run that outlasts timeout is killed.
+RunResult run_process(const std::string& binary, const KioskDir& dir,
+                      const std::vector<std::string>& arguments,
+                      std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+
+// vgakiosk with exactly these arguments.
+RunResult run_vgakiosk(const KioskDir& dir, const std::vector<std::string>& arguments,
+                       std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+
+// vgakiosk --headless --input SCRIPT followed by arguments, the script written into
+// dir as "input.script".
+RunResult run_headless(const KioskDir& dir, std::string_view script,
+                       const std::vector<std::string>& arguments,
+                       std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb; // 3 bytes a pixel, top row first
+
+    struct Rgb {
+        std::uint8_t r, g, b;
+        bool operator==(const Rgb&) const = default;
+    };
+    Rgb at(int x, int y) const;
+};
+
+// A snapshot read back: binary PPM (P6, maximum 255) or PNG by the file's ending;
+// nullopt when it is missing or not such an image.
+std::optional<Image> read_image(const std::filesystem::path& path);
+
+} // namespace blackbox

@@ -1,0 +1,146 @@
+// What the host itself does when it runs vgakiosk: its options, its refusals, the
+// input script's end and its snapshots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "blackbox/harness.h"
+
+namespace {
+
+using blackbox::Image;
+using blackbox::KioskDir;
+using blackbox::RunResult;
+
+int lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(HostCommandLine, ProgramSeesOnlyTheArgumentsAfterTheHostOptions) {
+    KioskDir dir;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--headless", "a", "b"},
+          std::vector<std::string>{"--headless", "--", "--no-vga", "b"},
+          std::vector<std::string>{"--headless", "--no-mouse", "--trace", "t.log", "a", "b"}}) {
+        const RunResult run = blackbox::run_vgakiosk(dir, arguments);
+        EXPECT_EQ(run.out, "Parameters...") << arguments[1];
+        EXPECT_EQ(run.exit_status, 243) << arguments[1];
+        EXPECT_EQ(run.err, "") << arguments[1];
+    }
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string script; // written as input.script
+    std::string said;   // part of the one line on standard error
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
+
+class HostRefuses : public testing::TestWithParam<Refusal> {};
+
+TEST_P(HostRefuses, WithOneLineOnStandardErrorAndExitStatus2) {
+    KioskDir dir;
+    dir.write_text("input.script", GetParam().script);
+    const RunResult run = blackbox::run_vgakiosk(dir, GetParam().arguments);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(lines(run.err), 1) << run.err;
+    EXPECT_EQ(run.err.back(), '\n');
+    EXPECT_NE(run.err.find(GetParam().said), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, HostRefuses,
+    testing::Values(
+        Refusal{"unknown_option", {"--headless", "--bogus", "a", "b", "c"}, "", "--bogus"},
+        Refusal{"option_value_missing", {"--headless", "--input"}, "", "--input"},
+        Refusal{"unknown_allocation_site",
+                {"--headless", "--fail-alloc", "heap", "a", "b", "c"},
+                "",
+                "heap"},
+        Refusal{"allocation_count_zero",
+                {"--headless", "--fail-alloc", "block:0", "a", "b", "c"},
+                "",
+                "block:0"},
+        Refusal{"script_unreadable",
+                {"--headless", "--input", "missing.script", "a", "b", "c"},
+                "",
+                "missing.script"},
+        Refusal{"script_is_a_directory", {"--headless", "--input", ".", "a", "b", "c"}, "", "."},
+        Refusal{"script_line_not_understood",
+                {"--headless", "--input", "input.script", "a", "b", "c"},
+                "wait 1\n\n# fine so far\njump 3 4\n",
+                "input.script:4:"},
+        Refusal{"script_snapshot_format",
+                {"--headless", "--input", "input.script", "a", "b", "c"},
+                "snapshot out.bmp\n",
+                "input.script:1:"},
+        Refusal{"trace_unwritable",
+                {"--headless", "--trace", "no/such/dir/t.log", "a", "b", "c"},
+                "",
+                "no/such/dir/t.log"}),
+    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+TEST(HostScript, EmptyScriptEndsTheProgramAsCtrlCWould) {
+    KioskDir dir;
+    const RunResult run = blackbox::run_headless(dir, "", {"map", "catalogue", "0"});
+    EXPECT_EQ(run.out, "Program terminated by user...");
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST(HostScript, KeyReadWaitsForTheScriptAndTheScriptEndInterrupts) {
+    KioskDir dir;
+    // Without a mouse, start-up waits for one key; none comes, then the script runs out.
+    const RunResult run =
+        blackbox::run_headless(dir, "wait 2\n", {"--no-mouse", "map", "catalogue", "0"});
+    EXPECT_EQ(run.out, "No mouse has been installed...\nPress any key to continue in DEMO MODE\n"
+                       "Program terminated by user...");
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST(HostScript, SnapshotsShowTheTextScreenInBothFormats) {
+    KioskDir dir;
+    const RunResult run = blackbox::run_headless(
+        dir, "wait 0.5\nsnapshot shot.png\nsnapshot shot.ppm\nsnapshot no/such/dir/x.png\nwait 1\n",
+        {"--no-mouse", "map", "catalogue", "0"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.err.find("no/such/dir/x.png"), std::string::npos) << run.err;
+    EXPECT_EQ(lines(run.err), 1) << run.err;
+
+    const std::optional<Image> png = blackbox::read_image(dir.file("shot.png"));
+    const std::optional<Image> ppm = blackbox::read_image(dir.file("shot.ppm"));
+    ASSERT_TRUE(png && ppm);
+    EXPECT_EQ(png->width, 640);
+    EXPECT_EQ(png->height, 400);
+    EXPECT_EQ(png->rgb, ppm->rgb);
+    // The notice's first row has light grey dots on black; the rest of the screen is black.
+    const Image::Rgb grey{0xAA, 0xAA, 0xAA}, black{0, 0, 0};
+    int grey_in_first_row = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const Image::Rgb dot = png->at(x, y);
+            EXPECT_TRUE(dot == grey || dot == black);
+            grey_in_first_row += dot == grey;
+        }
+    }
+    EXPECT_GT(grey_in_first_row, 100);
+    for (int y = 40; y < 400; ++y) {
+        EXPECT_EQ(png->at(320, y), black);
+    }
+}
+
+TEST(HostScript, WithoutAScriptNoKeyEverComes) {
+    KioskDir dir;
+    const RunResult run = blackbox::run_vgakiosk(
+        dir, {"--headless", "--no-mouse", "map", "catalogue", "0"}, std::chrono::milliseconds(500));
+    EXPECT_TRUE(run.timed_out);
+    EXPECT_EQ(run.signal, SIGKILL);
+    EXPECT_EQ(run.out, "No mouse has been installed...\nPress any key to continue in DEMO MODE\n");
+}
+
+} // namespace
