@@ -3,7 +3,7 @@
 # for 30 s while the attract show holds its pictures, then for 30 s while the browser
 # waits for a visitor. The goal is under 3 % for each.
 #
-#   bench/window_cpu.sh BUILD_DIR [SECONDS]   (needs Xvfb, xdotool, ImageMagick)
+#   bench/window_cpu.sh BUILD_DIR [SECONDS]   (needs Xvfb and xdotool; ImageMagick to check the click)
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -53,12 +53,16 @@ echo "attract show, ${seconds} s: $(share "$KIOSK_PID" "$seconds") % of one core
 # A click during a hold brings the browser back (many colours, where a picture of the
 # show has two); then nobody touches it.
 click_screen_pixel "$window" 160 100 320 200
-for _ in $(seq 50); do
-    (($(window_colours) >= 4)) && break
-    sleep 0.2
-done
-(($(window_colours) >= 4)) || { echo "the browser did not come back" >&2; exit 1; }
-sleep 1
+if command -v import >/dev/null && command -v convert >/dev/null; then
+    for _ in $(seq 50); do
+        (($(window_colours) >= 4)) && break
+        sleep 0.2
+    done
+    (($(window_colours) >= 4)) || { echo "the browser did not come back" >&2; exit 1; }
+    sleep 1
+else
+    sleep 3 # without ImageMagick, trust the click
+fi
 echo "idle browser, ${seconds} s: $(share "$KIOSK_PID" "$seconds") % of one core"
 
 xdotool key Escape
