@@ -10,14 +10,15 @@ build=$(cd "$1" && pwd)
 seconds=${2:-30}
 program="$build/vgakiosk"
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=SCRIPTDIR/../tests/window/window_fixture.sh
 source "$root/tests/window/window_fixture.sh"
 
 work=$(mktemp -d)
 XVFB_PID=
 KIOSK_PID=
 cleanup() {
-    [[ -n "$KIOSK_PID" ]] && kill "$KIOSK_PID" 2>/dev/null || true
-    [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+    if [[ -n "$KIOSK_PID" ]]; then kill "$KIOSK_PID" 2>/dev/null || true; fi
+    if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
 }

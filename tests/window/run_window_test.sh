@@ -16,6 +16,7 @@ build=$(cd "$1" && pwd)
 which_tests=${2:-all}
 program="$build/vgakiosk"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=SCRIPTDIR/window_fixture.sh
 source "$here/window_fixture.sh"
 
 for tool in Xvfb xdotool python3; do
@@ -36,8 +37,8 @@ work=$(mktemp -d)
 XVFB_PID=
 KIOSK_PID=
 cleanup() {
-    [[ -n "$KIOSK_PID" ]] && kill "$KIOSK_PID" 2>/dev/null || true
-    [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+    if [[ -n "$KIOSK_PID" ]]; then kill "$KIOSK_PID" 2>/dev/null || true; fi
+    if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the window host's end-to-end test and its CPU benchmark (sourced, bash):
 # a small generated kiosk, a private Xvfb, and the vgakiosk window on it.
 
@@ -27,15 +28,17 @@ PY
 }
 
 # start_xvfb DIR: an Xvfb of 1024x768 on a display it picks itself; sets DISPLAY and
-# XVFB_PID.
+# XVFB_PID (for the caller to end it).
 start_xvfb() {
     local fd_file="$1/xvfb-display"
     : >"$fd_file"
     Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$fd_file" >/dev/null 2>&1 &
+    # shellcheck disable=SC2034
     XVFB_PID=$!
     for _ in $(seq 100); do
         if [[ -s "$fd_file" ]]; then
-            export DISPLAY=":$(tr -d '[:space:]' <"$fd_file")"
+            DISPLAY=":$(tr -d '[:space:]' <"$fd_file")"
+            export DISPLAY
             return 0
         fi
         sleep 0.05
@@ -79,7 +82,9 @@ kiosk_window() {
 # window host shows it, and clicks the left button there.
 click_screen_pixel() {
     local window=$1 x=$2 y=$3 mode_width=${4:-640} mode_height=${5:-480}
-    local width height vx vy vw vh
+    # The geometry comes as shell assignments; kept local, they clobber nothing.
+    # shellcheck disable=SC2034
+    local WIDTH HEIGHT X Y SCREEN WINDOW width height vx vy vw vh
     eval "$(xdotool getwindowgeometry --shell "$window")"
     width=$WIDTH
     height=$HEIGHT

@@ -43,9 +43,9 @@ constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(4);
 // A display that accepts the connection but never answers would hang the start.
 constexpr auto OPEN_TIMEOUT = std::chrono::seconds(5);
 
-std::string without_display(const std::string &why) {
+std::string without_display(const std::string& why) {
     std::string line = "no display can be opened (" + why + "); use --headless to run without one";
-    for (char &c : line) {
+    for (char& c : line) {
         if (c == '\n' || c == '\r') {
             c = ' ';
         }
@@ -58,8 +58,8 @@ std::string without_display(const std::string &why) {
 class OpenWatchdog {
   public:
     OpenWatchdog() : thread_([this] { watch(); }) {}
-    OpenWatchdog(const OpenWatchdog &) = delete;
-    OpenWatchdog &operator=(const OpenWatchdog &) = delete;
+    OpenWatchdog(const OpenWatchdog&) = delete;
+    OpenWatchdog& operator=(const OpenWatchdog&) = delete;
     ~OpenWatchdog() {
         {
             std::lock_guard lock(mutex_);
@@ -87,20 +87,20 @@ class OpenWatchdog {
 };
 
 struct SdlDelete {
-    void operator()(SDL_Window *window) const { SDL_DestroyWindow(window); }
-    void operator()(SDL_Renderer *renderer) const { SDL_DestroyRenderer(renderer); }
-    void operator()(SDL_Texture *texture) const { SDL_DestroyTexture(texture); }
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
 // SDL's video, from a successful SDL_Init to SDL_Quit.
 struct SdlVideo {
     SdlVideo() = default;
-    SdlVideo(const SdlVideo &) = delete;
-    SdlVideo &operator=(const SdlVideo &) = delete;
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
     ~SdlVideo() { SDL_Quit(); }
 };
 
-Clock::duration refresh_interval_of(SDL_Window *window) {
+Clock::duration refresh_interval_of(SDL_Window* window) {
     int hertz = 60;
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
@@ -110,8 +110,8 @@ Clock::duration refresh_interval_of(SDL_Window *window) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hertz));
 }
 
-bool is_set(const char *variable) {
-    const char *value = std::getenv(variable);
+bool is_set(const char* variable) {
+    const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
 }
 
@@ -131,7 +131,7 @@ std::string video_drivers() {
 
 class WindowHost final : public pc::Host {
   public:
-    bool open(const Options &options, std::string &error);
+    bool open(const Options& options, std::string& error);
 
     void poll() override { serve(POLL_WAIT_MS); }
     std::uint64_t elapsed_ms() override {
@@ -144,7 +144,7 @@ class WindowHost final : public pc::Host {
   private:
     void serve(int wait_ms);
     bool take_events();
-    void handle(const SDL_Event &event);
+    void handle(const SDL_Event& event);
     void present_when_due();
     void upload_frame();
     void present();
@@ -170,7 +170,7 @@ class WindowHost final : public pc::Host {
     bool window_stale_ = true; // the window needs presenting again
 };
 
-bool WindowHost::open(const Options &options, std::string &error) {
+bool WindowHost::open(const Options& options, std::string& error) {
     // Ctrl-C in the terminal (and SIGTERM) reach the program as its interrupt signal
     // (main records them), so SDL must not turn them into window events of its own.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -258,7 +258,7 @@ bool WindowHost::take_events() {
     return took;
 }
 
-void WindowHost::handle(const SDL_Event &event) {
+void WindowHost::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // Closing the window is Ctrl-C: the program ends through its own path.
@@ -349,7 +349,7 @@ void WindowHost::power_off(int status) {
 
 } // namespace
 
-std::unique_ptr<pc::Host> open_window_host(const Options &options, std::string &error) {
+std::unique_ptr<pc::Host> open_window_host(const Options& options, std::string& error) {
     auto window_host = std::make_unique<WindowHost>();
     if (!window_host->open(options, error)) {
         return nullptr;
