@@ -115,9 +115,9 @@ bool is_set(const char* variable) {
     return value != nullptr && *value != '\0';
 }
 
-// The video drivers worth trying here: the desktop's, else the console's. SDL's own
-// last resorts draw into memory, where nobody would see the kiosk. SDL_VIDEODRIVER in
-// the environment still wins.
+// The video drivers worth trying here: the desktop's when one is named, else the
+// console's. SDL's own last resorts draw into memory, where nobody would see the
+// kiosk. SDL_VIDEODRIVER in the environment still wins.
 std::string video_drivers() {
     std::string drivers;
     if (is_set("DISPLAY")) {
@@ -126,7 +126,11 @@ std::string video_drivers() {
     if (is_set("WAYLAND_DISPLAY")) {
         drivers += "wayland,";
     }
-    return drivers + "kmsdrm";
+    if (drivers.empty()) {
+        return "kmsdrm";
+    }
+    drivers.pop_back();
+    return drivers;
 }
 
 class WindowHost final : public pc::Host {
