@@ -56,11 +56,11 @@ void load_entry_picture(std::int16_t n) {
 }
 
 std::int16_t run_attract_show() {
-    int index = 0;  // wider than an entry number, so that it passes last_entry 32767
+    int index = 0; // wider than an entry number, so that it passes last_entry 32767
     load_entry_picture(0);
     clear_screen(1);
     cube_colours_low16();
-    show_whole_picture();  // entry 0's first showing gets no hold
+    show_whole_picture(); // entry 0's first showing gets no hold
 
     for (;;) {
         ++index;

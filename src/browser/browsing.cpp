@@ -26,7 +26,9 @@ bool button_armed = false;
 std::int16_t current = 0;
 std::uint32_t idle_start = 0;
 
-bool left_button_alone() { return mouse_state.buttons == 1; }
+bool left_button_alone() {
+    return mouse_state.buttons == 1;
+}
 
 void read_mouse() {
     mouse_read();
@@ -49,7 +51,9 @@ bool shares_a_bound(const PlaceEntry& a, const PlaceEntry& b) {
     return a.top == b.top || a.left == b.left || a.bottom == b.bottom || a.right == b.right;
 }
 
-const PlaceEntry& entry(int n) { return *catalogue.entries[n]; }
+const PlaceEntry& entry(int n) {
+    return *catalogue.entries[n];
+}
 
 void step_to(std::int16_t n) {
     current = n;
@@ -143,27 +147,27 @@ std::int16_t run_browsing() {
         }
         read_mouse();
 
-        if (left_button_alone()) {  // Show Image
+        if (left_button_alone()) { // Show Image
             read_mouse();
             if (button_armed && pointer_in(261, 385, 48, 91)) {
                 view_picture();
             }
         }
-        if (left_button_alone()) {  // Previous Image
+        if (left_button_alone()) { // Previous Image
             read_mouse();
             if (button_armed && pointer_in(261, 385, 111, 153) && current > 0 &&
                 same_rectangle(entry(current - 1), entry(current))) {
                 step_to(static_cast<std::int16_t>(current - 1));
             }
         }
-        if (left_button_alone()) {  // Next Image
+        if (left_button_alone()) { // Next Image
             read_mouse();
             if (button_armed && pointer_in(261, 384, 176, 218) && current < catalogue.last_entry &&
                 same_rectangle(entry(current + 1), entry(current))) {
                 step_to(static_cast<std::int16_t>(current + 1));
             }
         }
-        if (left_button_alone()) {  // the map
+        if (left_button_alone()) { // the map
             read_mouse();
             if (button_armed) {
                 select_on_map();

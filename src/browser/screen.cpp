@@ -13,7 +13,7 @@ namespace {
 
 struct ScreenShape {
     std::int16_t colour;
-    std::int16_t control;  // BORDER, FILL, or 0 for a line
+    std::int16_t control; // BORDER, FILL, or 0 for a line
     std::int16_t x1, y1, x2, y2;
 };
 
@@ -21,24 +21,24 @@ constexpr std::int16_t LINE = 0;
 
 // In the order of drawing: later shapes cover earlier ones.
 constexpr ScreenShape SCREEN_SHAPES[] = {
-    {BACKGROUND_COLOUR, FILL, 0, 0, 639, 479},   // the whole screen
-    {FRAME_COLOUR, BORDER, 0, 0, 639, 479},      // screen frame
-    {FRAME_COLOUR, BORDER, 0, 0, 639, 28},       // title strip frame
-    {FRAME_COLOUR, BORDER, 0, 28, 255, 265},     // map frame
-    {FRAME_COLOUR, LINE, 255, 265, 615, 265},    // above the information panel
-    {FRAME_COLOUR, LINE, 615, 0, 615, 479},      // left of the gauge column
-    {FRAME_COLOUR, BORDER, 0, 455, 639, 479},    // bottom strip frame
-    {PANEL_COLOUR, FILL, 256, 29, 614, 264},     // control panel
-    {SHADOW_COLOUR, FILL, 269, 56, 397, 98},     // Show Image shadow
-    {SHADOW_COLOUR, FILL, 269, 119, 397, 161},   // Previous Image shadow
-    {SHADOW_COLOUR, FILL, 269, 184, 397, 226},   // Next Image shadow
-    {SHADOW_COLOUR, FILL, 409, 56, 598, 226},    // instruction panel shadow
-    {BAR_COLOUR, FILL, 12, 8, 240, 19},          // title bar, left of the title
-    {BAR_COLOUR, FILL, 380, 8, 600, 19},         // title bar, right of the title
-    {BAR_COLOUR, FILL, 622, 8, 632, 19},         // title bar above the gauge
-    {BAR_COLOUR, FILL, 622, 460, 632, 473},      // bottom bar below the gauge
-    {PANEL_COLOUR, FILL, 622, 29, 632, 454},     // gauge casing
-    {SHADOW_COLOUR, FILL, 624, 31, 630, 452},    // gauge groove, empty
+    {BACKGROUND_COLOUR, FILL, 0, 0, 639, 479},     // the whole screen
+    {FRAME_COLOUR, BORDER, 0, 0, 639, 479},        // screen frame
+    {FRAME_COLOUR, BORDER, 0, 0, 639, 28},         // title strip frame
+    {FRAME_COLOUR, BORDER, 0, 28, 255, 265},       // map frame
+    {FRAME_COLOUR, LINE, 255, 265, 615, 265},      // above the information panel
+    {FRAME_COLOUR, LINE, 615, 0, 615, 479},        // left of the gauge column
+    {FRAME_COLOUR, BORDER, 0, 455, 639, 479},      // bottom strip frame
+    {PANEL_COLOUR, FILL, 256, 29, 614, 264},       // control panel
+    {SHADOW_COLOUR, FILL, 269, 56, 397, 98},       // Show Image shadow
+    {SHADOW_COLOUR, FILL, 269, 119, 397, 161},     // Previous Image shadow
+    {SHADOW_COLOUR, FILL, 269, 184, 397, 226},     // Next Image shadow
+    {SHADOW_COLOUR, FILL, 409, 56, 598, 226},      // instruction panel shadow
+    {BAR_COLOUR, FILL, 12, 8, 240, 19},            // title bar, left of the title
+    {BAR_COLOUR, FILL, 380, 8, 600, 19},           // title bar, right of the title
+    {BAR_COLOUR, FILL, 622, 8, 632, 19},           // title bar above the gauge
+    {BAR_COLOUR, FILL, 622, 460, 632, 473},        // bottom bar below the gauge
+    {PANEL_COLOUR, FILL, 622, 29, 632, 454},       // gauge casing
+    {SHADOW_COLOUR, FILL, 624, 31, 630, 452},      // gauge groove, empty
     {BACKGROUND_COLOUR, FILL, 262, 49, 390, 91},   // Show Image face
     {BACKGROUND_COLOUR, FILL, 262, 112, 390, 154}, // Previous Image face
     {BACKGROUND_COLOUR, FILL, 262, 177, 390, 219}, // Next Image face
@@ -55,14 +55,10 @@ struct ScreenText {
 };
 
 constexpr ScreenText SCREEN_TEXTS[] = {
-    {5, 35, "  Show Image  "},
-    {9, 35, "Previous Image"},
-    {13, 35, "  Next Image  "},
-    {5, 52, "Move mouse on map "},
-    {6, 52, "Click left-hand button"},
-    {7, 52, "to choose a place  "},
-    {8, 52, "Move mouse in boxes"},
-    {9, 52, "to see infos & images"},
+    {5, 35, "  Show Image  "},         {9, 35, "Previous Image"},
+    {13, 35, "  Next Image  "},        {5, 52, "Move mouse on map "},
+    {6, 52, "Click left-hand button"}, {7, 52, "to choose a place  "},
+    {8, 52, "Move mouse in boxes"},    {9, 52, "to see infos & images"},
 };
 
 } // namespace

@@ -36,8 +36,7 @@ TextPosition text_position();
 std::int32_t image_size(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 void save_block(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                 std::uint8_t* buffer);
-void restore_block(std::int16_t x, std::int16_t y, const std::uint8_t* buffer,
-                   std::int16_t action);
+void restore_block(std::int16_t x, std::int16_t y, const std::uint8_t* buffer, std::int16_t action);
 void clear_screen(std::int16_t area);
 
 // The layer state that every mode set puts back.

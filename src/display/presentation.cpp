@@ -91,9 +91,9 @@ std::int16_t show_picture(RowImage image, std::int16_t dest_row, std::int16_t de
         if (straddles(offset)) {
             const int left_in_bank = 65536 - offset;
             if (dest_col < left_in_bank) {
-                pc::window_copy(static_cast<std::uint16_t>(offset + dest_col), source,
-                                static_cast<std::uint16_t>(
-                                    std::min<int>(width, left_in_bank - dest_col)));
+                pc::window_copy(
+                    static_cast<std::uint16_t>(offset + dest_col), source,
+                    static_cast<std::uint16_t>(std::min<int>(width, left_in_bank - dest_col)));
             }
             offset = static_cast<std::uint16_t>(offset + SCREEN_ROW_BYTES);
             ++bank;

@@ -5,7 +5,7 @@
 
 struct MouseState {
     std::uint16_t pointer_visible = 0;
-    std::uint16_t buttons = 0;  // bit 0 left, bit 1 right; a click is exactly 1
+    std::uint16_t buttons = 0; // bit 0 left, bit 1 right; a click is exactly 1
     std::uint16_t x = 0;
     std::uint16_t y = 0;
 };

@@ -37,8 +37,8 @@ std::int16_t read_number(const char* text) {
 struct CatalogueFile {
     const char* name;
     pc::File* file;
-    int line = 0;            // the file line that the last read began in, from 1
-    bool line_ended = true;  // the last read reached its line end
+    int line = 0;           // the file line that the last read began in, from 1
+    bool line_ended = true; // the last read reached its line end
 };
 
 // A catalogue that cannot be shown sensibly: say where it is wrong, then end.

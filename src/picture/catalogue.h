@@ -14,9 +14,9 @@ struct PlaceEntry {
 constexpr int NAME_SLOT_BYTES = 81;
 
 struct Catalogue {
-    std::int16_t last_entry = 0;            // entries are numbered 0 .. last_entry
-    PlaceEntry** entries = nullptr;         // last_entry + 1 records
-    char** picture_names = nullptr;         // last_entry + 1 slots: the picture line with its line end
+    std::int16_t last_entry = 0;    // entries are numbered 0 .. last_entry
+    PlaceEntry** entries = nullptr; // last_entry + 1 records
+    char** picture_names = nullptr; // last_entry + 1 slots: the picture line with its line end
 };
 
 extern Catalogue catalogue;

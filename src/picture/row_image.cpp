@@ -35,10 +35,14 @@ RowImage alloc_rows(std::uint16_t count, std::uint16_t width, pc::AllocSite site
     return alloc_table<std::uint8_t>(count, width, site);
 }
 
-void free_rows(RowImage image, std::uint16_t count) { free_table(image, count); }
+void free_rows(RowImage image, std::uint16_t count) {
+    free_table(image, count);
+}
 
 RecordTable alloc_records(std::uint16_t count, std::uint16_t words, pc::AllocSite site) {
     return alloc_table<std::int16_t>(count, std::size_t{words} * sizeof(std::int16_t), site);
 }
 
-void free_records(RecordTable table, std::uint16_t count) { free_table(table, count); }
+void free_records(RecordTable table, std::uint16_t count) {
+    free_table(table, count);
+}

@@ -12,10 +12,10 @@ Adapter the_adapter;
 // wheel of 24 hues at three saturations and three intensities, then black.
 std::array<std::uint8_t, 768> make_default_dac() {
     std::array<std::uint8_t, 768> dac{};
-    static const std::uint8_t ega[16][3] = {
-        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-        {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    static const std::uint8_t ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                            {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                            {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     static const std::uint8_t greys[16] = {0,  5,  8,  11, 14, 17, 20, 24,
                                            28, 32, 36, 40, 45, 50, 56, 63};
     // For each intensity and saturation: the low component and the five steps up to high.
@@ -40,12 +40,24 @@ std::array<std::uint8_t, 768> make_default_dac() {
                 const std::uint8_t up = s[k], down = s[4 - k];
                 std::uint8_t r = lo, g = lo, b = lo;
                 switch (phase) {
-                case 0: r = up, b = hi; break;
-                case 1: r = hi, b = down; break;
-                case 2: r = hi, g = up; break;
-                case 3: r = down, g = hi; break;
-                case 4: g = hi, b = up; break;
-                case 5: g = down, b = hi; break;
+                case 0:
+                    r = up, b = hi;
+                    break;
+                case 1:
+                    r = hi, b = down;
+                    break;
+                case 2:
+                    r = hi, g = up;
+                    break;
+                case 3:
+                    r = down, g = hi;
+                    break;
+                case 4:
+                    g = hi, b = up;
+                    break;
+                case 5:
+                    g = down, b = hi;
+                    break;
                 }
                 dac[3 * entry] = r;
                 dac[3 * entry + 1] = g;
@@ -54,7 +66,7 @@ std::array<std::uint8_t, 768> make_default_dac() {
             }
         }
     }
-    return dac;  // entries 248 to 255 stay black
+    return dac; // entries 248 to 255 stay black
 }
 
 void scroll_text_up() {
@@ -65,7 +77,9 @@ void scroll_text_up() {
 
 } // namespace
 
-Adapter& adapter() { return the_adapter; }
+Adapter& adapter() {
+    return the_adapter;
+}
 
 const std::array<std::uint8_t, 768>& default_dac() {
     static const std::array<std::uint8_t, 768> dac = make_default_dac();

@@ -9,16 +9,16 @@
 
 namespace pc {
 
-constexpr std::uint8_t MODE_TEXT = 0x03;      // 80x25 text
-constexpr std::uint8_t MODE_PLANAR = 0x12;    // 640x480, 16 colours, four planes
-constexpr std::uint8_t MODE_VGA256 = 0x13;    // 320x200, 256 colours
-constexpr std::uint8_t MODE_PARADISE = 0x5E;  // 640x400, 256 colours, banked
-constexpr std::uint8_t MODE_ATI = 0x61;       // 640x400, 256 colours, banked
+constexpr std::uint8_t MODE_TEXT = 0x03;     // 80x25 text
+constexpr std::uint8_t MODE_PLANAR = 0x12;   // 640x480, 16 colours, four planes
+constexpr std::uint8_t MODE_VGA256 = 0x13;   // 320x200, 256 colours
+constexpr std::uint8_t MODE_PARADISE = 0x5E; // 640x400, 256 colours, banked
+constexpr std::uint8_t MODE_ATI = 0x61;      // 640x400, 256 colours, banked
 
-constexpr std::size_t VIDEO_MEMORY_BYTES = 256 * 1024;  // banks 0 to 3; higher banks wrap
-constexpr std::size_t PLANE_BYTES = 65536;   // mode 12h: plane p starts at p * PLANE_BYTES
-constexpr int PLANAR_ROW_BYTES = 80;         // mode 12h: 640 pixels, 8 a byte
-constexpr std::uint16_t ATI_INDEX_PORT = 0x01CE;  // the word in the video ROM at C000:0010
+constexpr std::size_t VIDEO_MEMORY_BYTES = 256 * 1024; // banks 0 to 3; higher banks wrap
+constexpr std::size_t PLANE_BYTES = 65536;       // mode 12h: plane p starts at p * PLANE_BYTES
+constexpr int PLANAR_ROW_BYTES = 80;             // mode 12h: 640 pixels, 8 a byte
+constexpr std::uint16_t ATI_INDEX_PORT = 0x01CE; // the word in the video ROM at C000:0010
 
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 25;
@@ -29,17 +29,17 @@ struct TextCell {
 };
 
 struct Adapter {
-    bool vga = true;  // false: an adapter that cannot set the VGA modes (11h and above)
+    bool vga = true; // false: an adapter that cannot set the VGA modes (11h and above)
     std::uint8_t mode = MODE_TEXT;
-    bool default_palette_loading = true;  // the BIOS setting of int 10h AH=12h BL=31h
+    bool default_palette_loading = true; // the BIOS setting of int 10h AH=12h BL=31h
 
     std::array<std::uint8_t, VIDEO_MEMORY_BYTES> memory{};
-    std::array<std::uint8_t, 768> dac{};  // 256 entries of red, green, blue, 6 bits each
+    std::array<std::uint8_t, 768> dac{}; // 256 entries of red, green, blue, 6 bits each
 
-    std::uint8_t paradise_pr0a = 0;  // register 09h: window base in 4 KB units
-    std::uint8_t paradise_pr0b = 0;  // register 0Ah
+    std::uint8_t paradise_pr0a = 0; // register 09h: window base in 4 KB units
+    std::uint8_t paradise_pr0b = 0; // register 0Ah
     std::uint8_t ati_index = 0;
-    std::array<std::uint8_t, 256> ati_extended{};  // B2h holds the bank in bits 1-4
+    std::array<std::uint8_t, 256> ati_extended{}; // B2h holds the bank in bits 1-4
     bool interrupts_enabled = true;
 
     std::array<TextCell, TEXT_COLUMNS * TEXT_ROWS> text{};

@@ -62,6 +62,8 @@ void console_queue_key(std::uint8_t ascii, std::uint8_t scan) {
     }
 }
 
-void reset_console() { key_codes.clear(); }
+void reset_console() {
+    key_codes.clear();
+}
 
 } // namespace pc

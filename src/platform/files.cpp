@@ -17,7 +17,7 @@ struct File {
     };
     std::unique_ptr<std::FILE, CloseStream> stream;
     bool text = false;
-    bool ended = false;  // a Ctrl-Z ended a text stream
+    bool ended = false; // a Ctrl-Z ended a text stream
 };
 
 namespace {
@@ -95,11 +95,16 @@ char* file_gets(char* buffer, int size, File* file) {
 }
 
 void file_close(File* file) {
-    std::erase_if(streams, [file](const std::unique_ptr<File>& open) { return open.get() == file; });
+    std::erase_if(streams,
+                  [file](const std::unique_ptr<File>& open) { return open.get() == file; });
 }
 
-void file_close_all() { streams.clear(); }
+void file_close_all() {
+    streams.clear();
+}
 
-std::size_t open_files() { return streams.size(); }
+std::size_t open_files() {
+    return streams.size();
+}
 
 } // namespace pc

@@ -9,7 +9,9 @@ namespace {
 Host* attached = nullptr;
 }
 
-void attach_host(Host& host) { attached = &host; }
+void attach_host(Host& host) {
+    attached = &host;
+}
 
 Host& host() {
     assert(attached != nullptr);
@@ -18,7 +20,7 @@ Host& host() {
 
 void power_off(int status) {
     host().power_off(status);
-    std::abort();  // a host's power_off does not return
+    std::abort(); // a host's power_off does not return
 }
 
 } // namespace pc

@@ -8,7 +8,7 @@
 namespace pc {
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // A key test, a clock reading or a mouse driver reading is about to answer:

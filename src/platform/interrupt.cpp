@@ -13,7 +13,9 @@ bool ignored = false;
 
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-extern "C" void record_signal(int) { pending.store(true, std::memory_order_relaxed); }
+extern "C" void record_signal(int) {
+    pending.store(true, std::memory_order_relaxed);
+}
 
 } // namespace
 
@@ -40,7 +42,9 @@ void signal_ignore() {
     pending.store(false, std::memory_order_relaxed);
 }
 
-void raise_interrupt() { pending.store(true, std::memory_order_relaxed); }
+void raise_interrupt() {
+    pending.store(true, std::memory_order_relaxed);
+}
 
 void interrupt_point() {
     if (installed == nullptr || ignored || !pending.load(std::memory_order_relaxed)) {

@@ -10,8 +10,8 @@ namespace {
 constexpr std::size_t SITE_COUNT = 6;
 
 struct SiteCounts {
-    unsigned made = 0;       // allocations asked for at this site
-    unsigned failing = 0;    // the one that fails, counted from 1; 0 for none
+    unsigned made = 0;    // allocations asked for at this site
+    unsigned failing = 0; // the one that fails, counted from 1; 0 for none
 };
 
 std::array<SiteCounts, SITE_COUNT> sites;
@@ -53,7 +53,9 @@ void clear_allocation_faults() {
     }
 }
 
-std::size_t live_allocations() { return live; }
+std::size_t live_allocations() {
+    return live;
+}
 
 std::optional<AllocSite> alloc_site_named(std::string_view name) {
     for (std::size_t i = 0; i < SITE_COUNT; ++i) {

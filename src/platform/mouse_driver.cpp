@@ -23,22 +23,24 @@ struct Range {
 // What a button did since its press or release information was last asked for.
 struct ButtonCount {
     std::uint16_t count = 0;
-    int x = 0, y = 0;  // where the last one happened
+    int x = 0, y = 0; // where the last one happened
 };
 
 struct Driver {
     bool installed = true;
-    int show_counter = -1;  // the pointer is drawn while it is 0
+    int show_counter = -1; // the pointer is drawn while it is 0
     int x = SCREEN_WIDTH / 2, y = SCREEN_HEIGHT / 2;
     Range x_limits{0, SCREEN_WIDTH - 1}, y_limits{0, SCREEN_HEIGHT - 1};
-    std::uint16_t buttons = 0;  // levels, bit 0 left, bit 1 right
+    std::uint16_t buttons = 0; // levels, bit 0 left, bit 1 right
     ButtonCount presses[BUTTONS], releases[BUTTONS];
     std::uint64_t generation = 0;
 };
 
 Driver driver;
 
-bool pointer_drawn() { return driver.installed && driver.show_counter == 0; }
+bool pointer_drawn() {
+    return driver.installed && driver.show_counter == 0;
+}
 
 // Every change goes through here, so that the drawn pointer's generation follows it.
 template <typename Change> void change_pointer(Change change) {
@@ -135,7 +137,7 @@ void run_function(MouseRegisters& registers) {
         move_to(driver.x, driver.y);
         break;
     default:
-        break;  // functions this driver does not have leave the registers alone
+        break; // functions this driver does not have leave the registers alone
     }
 }
 
@@ -145,7 +147,7 @@ void mouse_interrupt(MouseRegisters& registers) {
     interrupt_point();
     const std::uint16_t function = registers.ax;
     if (function == 3) {
-        host().poll();  // the state is read as it is now
+        host().poll(); // the state is read as it is now
     }
     if (driver.installed) {
         run_function(registers);
@@ -158,7 +160,9 @@ void install_mouse_driver(bool present) {
     change_pointer([present] { driver.installed = present; });
 }
 
-void mouse_moved_to(int x, int y) { move_to(x, y); }
+void mouse_moved_to(int x, int y) {
+    move_to(x, y);
+}
 
 void mouse_button_changed(int button, bool down) {
     if (button < 0 || button >= BUTTONS) {
@@ -166,7 +170,7 @@ void mouse_button_changed(int button, bool down) {
     }
     const auto bit = static_cast<std::uint16_t>(1u << button);
     if (((driver.buttons & bit) != 0) == down) {
-        return;  // no change of level, nothing to count
+        return; // no change of level, nothing to count
     }
     driver.buttons ^= bit;
     ButtonCount& counted = down ? driver.presses[button] : driver.releases[button];
@@ -175,9 +179,13 @@ void mouse_button_changed(int button, bool down) {
     counted.y = driver.y;
 }
 
-PointerView mouse_pointer() { return PointerView{pointer_drawn(), driver.x, driver.y}; }
+PointerView mouse_pointer() {
+    return PointerView{pointer_drawn(), driver.x, driver.y};
+}
 
-std::uint64_t mouse_generation() { return driver.generation; }
+std::uint64_t mouse_generation() {
+    return driver.generation;
+}
 
 const PointerShape& pointer_shape() {
     // Rows of the arrow, tip at the top left: '#' outline (black), 'o' inside (white),
@@ -215,7 +223,7 @@ const PointerShape& pointer_shape() {
                     built.cursor_mask[row] |= bit;
                     break;
                 default:
-                    break;  // outline: screen cleared, nothing XORed in
+                    break; // outline: screen cleared, nothing XORed in
                 }
             }
         }

@@ -14,9 +14,9 @@ struct MouseRegisters {
 void mouse_interrupt(MouseRegisters& registers);
 
 // Host side.
-void install_mouse_driver(bool present);   // before the program starts; present by default
-void mouse_moved_to(int x, int y);         // screen pixels; the driver confines them at once
-void mouse_button_changed(int button, bool down);  // 0 left, 1 right
+void install_mouse_driver(bool present);          // before the program starts; present by default
+void mouse_moved_to(int x, int y);                // screen pixels; the driver confines them at once
+void mouse_button_changed(int button, bool down); // 0 left, 1 right
 
 // What the pointer looks like now: drawn while visible, tip at (x, y).
 struct PointerView {

@@ -23,7 +23,9 @@ bool trace_open(const char* path) {
     return trace_file != nullptr;
 }
 
-bool tracing() { return trace_file != nullptr; }
+bool tracing() {
+    return trace_file != nullptr;
+}
 
 void trace(const char* format, ...) {
     if (!trace_file) {
@@ -38,6 +40,8 @@ void trace(const char* format, ...) {
     std::fflush(trace_file.get());
 }
 
-void trace_close() { trace_file.reset(); }
+void trace_close() {
+    trace_file.reset();
+}
 
 } // namespace pc

@@ -51,7 +51,9 @@ void bios_set_mode(std::uint8_t mode) {
     trace("mode-set %02X%s", mode, a.default_palette_loading ? " default-palette" : "");
 }
 
-std::uint8_t bios_get_mode() { return adapter().mode; }
+std::uint8_t bios_get_mode() {
+    return adapter().mode;
+}
 
 void bios_palette_loading(bool enable) {
     adapter().default_palette_loading = enable;
@@ -76,7 +78,9 @@ void bios_read_dac_block(std::uint16_t first, std::uint16_t count, std::uint8_t*
     }
 }
 
-const std::uint8_t* bios_font_8x16() { return FONT_8X16; }
+const std::uint8_t* bios_font_8x16() {
+    return FONT_8X16;
+}
 
 void window_copy(std::uint16_t offset, const std::uint8_t* source, std::uint16_t count) {
     Adapter& a = adapter();
@@ -84,7 +88,7 @@ void window_copy(std::uint16_t offset, const std::uint8_t* source, std::uint16_t
     const std::size_t start = (window_base() + offset) % VIDEO_MEMORY_BYTES;
     if (start + bytes <= VIDEO_MEMORY_BYTES) {
         std::memcpy(&a.memory[start], source, bytes);
-    } else {  // a bank past the end of video memory wraps to its start
+    } else { // a bank past the end of video memory wraps to its start
         const std::size_t first_part = VIDEO_MEMORY_BYTES - start;
         std::memcpy(&a.memory[start], source, first_part);
         std::memcpy(&a.memory[0], source + first_part, bytes - first_part);
@@ -102,7 +106,9 @@ void paradise_bank_call(std::uint8_t reg, std::uint8_t value) {
     trace("paradise %02X %02X", reg, value);
 }
 
-std::uint16_t ati_extended_port() { return ATI_INDEX_PORT; }
+std::uint16_t ati_extended_port() {
+    return ATI_INDEX_PORT;
+}
 
 void port_write_byte(std::uint16_t port, std::uint8_t value) {
     Adapter& a = adapter();
@@ -141,8 +147,12 @@ void interrupts_on() {
     trace("sti");
 }
 
-std::uint8_t* vga_plane(int plane) { return &adapter().memory[plane * PLANE_BYTES]; }
+std::uint8_t* vga_plane(int plane) {
+    return &adapter().memory[plane * PLANE_BYTES];
+}
 
-void planes_changed() { ++adapter().generation; }
+void planes_changed() {
+    ++adapter().generation;
+}
 
 } // namespace pc

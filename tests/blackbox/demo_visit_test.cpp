@@ -30,7 +30,7 @@ std::vector<Rectangle> read_places(const std::filesystem::path& catalogue) {
         std::istringstream(line) >> place.top >> comma >> place.left >> comma >> place.bottom >>
             comma >> place.right;
         places.push_back(place);
-        std::getline(in, line);  // the picture line
+        std::getline(in, line); // the picture line
     }
     return places;
 }
@@ -41,8 +41,8 @@ std::string visit(const std::vector<Rectangle>& places) {
     std::ostringstream script;
     script << "wait 20\nclick 300 200\nwait 1\n";
     for (const Rectangle& place : places) {
-        script << "click " << (place.left + place.right) / 2 << ' ' << (place.top + place.bottom) / 2
-               << "\nwait 1\n"
+        script << "click " << (place.left + place.right) / 2 << ' '
+               << (place.top + place.bottom) / 2 << "\nwait 1\n"
                << "click 300 70\nwait 2\n"   // Show Image
                << "click 300 70\nwait 1\n"   // back to the browser
                << "click 300 200\nwait 1\n"; // Next Image

@@ -35,7 +35,7 @@ TEST(Palettes, TheBrowserColoursFillOnlyTheFirstSixteen) {
     load_palette(BROWSER_PALETTE);
     EXPECT_EQ((Rgb{26, 26, 26}), dac(0));
     EXPECT_EQ((Rgb{63, 63, 21}), dac(14));
-    EXPECT_EQ((Rgb{0, 0, 32}), dac(128));  // still the cube
+    EXPECT_EQ((Rgb{0, 0, 32}), dac(128)); // still the cube
 }
 
 TEST(Palettes, CubeColoursLow16PutsTheCubeBackOneEntryAtATime) {
@@ -57,21 +57,21 @@ TEST(Palettes, RemapRefusesEntriesAndColoursOutOfRange) {
     const auto before = pc::adapter().dac;
     EXPECT_EQ(-1, remap_palette_entry(16, 0));
     EXPECT_EQ(-1, remap_palette_entry(-1, 0));
-    EXPECT_EQ(-1, remap_palette_entry(3, 64));            // red 64
-    EXPECT_EQ(-1, remap_palette_entry(3, 0x40 << 16));    // blue 64
+    EXPECT_EQ(-1, remap_palette_entry(3, 64));         // red 64
+    EXPECT_EQ(-1, remap_palette_entry(3, 0x40 << 16)); // blue 64
     EXPECT_EQ(before, pc::adapter().dac);
-    EXPECT_EQ(0x002A0000, remap_palette_entry(1, 0x00010203));  // EGA blue was (0, 0, 42)
+    EXPECT_EQ(0x002A0000, remap_palette_entry(1, 0x00010203)); // EGA blue was (0, 0, 42)
     EXPECT_EQ((Rgb{3, 2, 1}), dac(1));
 }
 
 TEST(VideoModes, ThePlanarModeStartsWithEgaColoursAndABlackBorderEntry) {
     fresh_machine();
     load_palette(CUBE_PALETTE);
-    set_mode_keep_palette(0x5E);  // default palette loading is now off
+    set_mode_keep_palette(0x5E); // default palette loading is now off
     EXPECT_NE(0, set_video_mode(0x12));
     EXPECT_EQ((Rgb{0, 0, 0}), dac(16));
     EXPECT_EQ((Rgb{0, 0, 42}), dac(1));
-    EXPECT_EQ((Rgb{48, 0, 8}), dac(35));  // the cube survives above entry 16
+    EXPECT_EQ((Rgb{48, 0, 8}), dac(35)); // the cube survives above entry 16
 }
 
 TEST(VideoModes, AnAdapterWithoutVgaRefusesModes13hAnd12h) {

@@ -16,7 +16,7 @@ using testing_support::TraceCapture;
 
 // A 400 x 640 picture whose every pixel tells where it came from.
 class Picture {
-public:
+  public:
     Picture() : pixels_(PICTURE_ROWS, std::vector<std::uint8_t>(PICTURE_WIDTH)) {
         for (int r = 0; r < PICTURE_ROWS; ++r) {
             for (int c = 0; c < PICTURE_WIDTH; ++c) {
@@ -26,9 +26,11 @@ public:
         }
     }
     RowImage image() { return rows_.data(); }
-    static std::uint8_t value(int r, int c) { return static_cast<std::uint8_t>(1 + (r * 7 + c * 3) % 251); }
+    static std::uint8_t value(int r, int c) {
+        return static_cast<std::uint8_t>(1 + (r * 7 + c * 3) % 251);
+    }
 
-private:
+  private:
     std::vector<std::vector<std::uint8_t>> pixels_;
     std::vector<std::uint8_t*> rows_;
 };
@@ -74,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          Region{100, 0, 100, 0, 110, 640}, // across row 102
                                          Region{102, 300, 0, 0, 1, 100},   // past the 256 left
                                          Region{204, 100, 10, 5, 11, 300}, // 412 before, rest after
-                                         Region{307, 128, 0, 0, 1, 512},   // exactly at the boundary
-                                         Region{307, 0, 0, 0, 1, 128},     // ends at the boundary
+                                         Region{307, 128, 0, 0, 1, 512}, // exactly at the boundary
+                                         Region{307, 0, 0, 0, 1, 128},   // ends at the boundary
                                          Region{300, 20, 50, 60, 400 - 250, 600})));
 
 TEST(Presentation, ParadiseSelectsTheFourBanksInOrderThenResetsBothRegisters) {
@@ -103,9 +105,9 @@ TEST(Presentation, AtiSwitchesBanksWithInterruptsOffAndKeepsTheOtherBits) {
         char read[16], written[16];
         std::snprintf(read, sizeof read, "in 01CF %02X", c.before);
         std::snprintf(written, sizeof written, "out 01CF %02X", c.after);
-        EXPECT_EQ((std::vector<std::string>{"cli", "out 01CE B2", read, "out 01CE B2", written,
-                                            "sti"}),
-                  trace.take());
+        EXPECT_EQ(
+            (std::vector<std::string>{"cli", "out 01CE B2", read, "out 01CE B2", written, "sti"}),
+            trace.take());
         EXPECT_TRUE(pc::adapter().interrupts_enabled);
     }
 }
@@ -141,7 +143,7 @@ TEST(Presentation, RefusedCallsLeaveTheScreenAsItWas) {
     Picture picture;
     const Case cases[] = {
         {nullptr, {0, 0, 0, 0, 400, 640}, -1},
-        {nullptr, {-1, 0, 0, 0, 400, 640}, -1},  // no image is found first
+        {nullptr, {-1, 0, 0, 0, 400, 640}, -1}, // no image is found first
         {picture.image(), {400, 0, 0, 0, 1, 640}, -21},
         {picture.image(), {0, 640, 0, 0, 1, 640}, -21},
         {picture.image(), {-1, 0, 0, 0, 1, 640}, -21},

@@ -46,21 +46,21 @@ TEST_F(Mouse, TheResetAnswersFFFFAndTwoButtonsAndHidesThePointer) {
     mouse_read();
     EXPECT_EQ(320, mouse_state.x);
     EXPECT_EQ(240, mouse_state.y);
-    pc::mouse_moved_to(700, 500);  // the limits are the whole screen again
+    pc::mouse_moved_to(700, 500); // the limits are the whole screen again
     mouse_read();
     EXPECT_EQ(639, mouse_state.x);
     EXPECT_EQ(479, mouse_state.y);
-    call(1);  // one show after the reset draws the pointer
+    call(1); // one show after the reset draws the pointer
     EXPECT_TRUE(pc::mouse_pointer().visible);
 }
 
 TEST_F(Mouse, ShowCallsTheDriverOnlyWhenThePointerIsHidden) {
     TraceCapture trace;
     mouse_hide();
-    mouse_hide();  // hidden already: still a call
+    mouse_hide(); // hidden already: still a call
     EXPECT_EQ(0, mouse_state.pointer_visible);
     mouse_show();
-    mouse_show();  // visible already: no call
+    mouse_show(); // visible already: no call
     EXPECT_EQ(1, mouse_state.pointer_visible);
     const std::vector<std::string> calls = trace.take("mouse");
     ASSERT_EQ(3u, calls.size());
@@ -71,15 +71,15 @@ TEST_F(Mouse, ShowCallsTheDriverOnlyWhenThePointerIsHidden) {
 
 // The driver counts shows and hides like the real ones: hidden below 0, never above.
 TEST_F(Mouse, TheDriverDrawsThePointerWhenItsShowCountReachesZero) {
-    EXPECT_FALSE(pc::mouse_pointer().visible);  // -1 after the reset
+    EXPECT_FALSE(pc::mouse_pointer().visible); // -1 after the reset
     call(1);
     EXPECT_TRUE(pc::mouse_pointer().visible);
-    call(1);  // stays at 0
+    call(1); // stays at 0
     call(2);
     EXPECT_FALSE(pc::mouse_pointer().visible);
     call(2);
     call(1);
-    EXPECT_FALSE(pc::mouse_pointer().visible);  // two hides need two shows
+    EXPECT_FALSE(pc::mouse_pointer().visible); // two hides need two shows
     call(1);
     EXPECT_TRUE(pc::mouse_pointer().visible);
 }
@@ -95,7 +95,7 @@ TEST_F(Mouse, ButtonsReadAsLevels) {
         pc::mouse_button_changed(1, c.right);
         mouse_read();
         EXPECT_EQ(c.buttons, mouse_state.buttons);
-        mouse_read();  // a held button reads down on every poll
+        mouse_read(); // a held button reads down on every poll
         EXPECT_EQ(c.buttons, mouse_state.buttons);
     }
 }
@@ -149,7 +149,7 @@ TEST_F(Mouse, ThePointerStaysWithinItsLimits) {
     mouse_set_x_limits(1, 600);
     struct Feed {
         const char* what;
-        bool set;  // mouse_set_position rather than a host move
+        bool set; // mouse_set_position rather than a host move
         int x, y;
         std::uint16_t expected_x, expected_y;
     };
@@ -179,7 +179,7 @@ TEST_F(Mouse, ThePointerStaysWithinItsLimits) {
 
 TEST_F(Mouse, NewLimitsConfineThePointerAtOnce) {
     pc::mouse_moved_to(639, 0);
-    mouse_set_x_limits(600, 1);  // reversed limits are swapped
+    mouse_set_x_limits(600, 1); // reversed limits are swapped
     mouse_read();
     EXPECT_EQ(600, mouse_state.x);
     mouse_set_y_limits(22, 250);
@@ -194,7 +194,7 @@ TEST_F(Mouse, NewLimitsConfineThePointerAtOnce) {
 TEST_F(Mouse, PressAndReleaseInformationCountsSinceItWasLastAsked) {
     pc::mouse_moved_to(10, 20);
     pc::mouse_button_changed(0, true);
-    pc::mouse_button_changed(0, true);  // no change of level: not a press
+    pc::mouse_button_changed(0, true); // no change of level: not a press
     pc::mouse_moved_to(30, 40);
     pc::mouse_button_changed(0, false);
     pc::mouse_button_changed(0, true);
@@ -215,7 +215,7 @@ TEST_F(Mouse, PressAndReleaseInformationCountsSinceItWasLastAsked) {
             EXPECT_EQ(0, call(function, button).bx) << function << " " << button;
         }
     }
-    mouse_read();  // the counts are not the state
+    mouse_read(); // the counts are not the state
     EXPECT_EQ(2, mouse_state.buttons);
 }
 

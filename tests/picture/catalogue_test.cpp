@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 struct Entry {
     std::int16_t top, left, bottom, right;
-    std::string name;  // as stored, line end included
+    std::string name; // as stored, line end included
     bool operator==(const Entry&) const = default;
 };
 
@@ -144,10 +144,10 @@ TEST_F(CatalogueFile, TheLargestCatalogueLoads) {
 TEST_F(CatalogueFile, FilesThatCannotBeShownEndTheProgram) {
     struct Case {
         const char* what;
-        const char* content;  // nullptr: no file at all
+        const char* content; // nullptr: no file at all
         int status;
         const char* message;
-        std::string diagnosis;  // after "<file>: "
+        std::string diagnosis; // after "<file>: "
     };
     const Case cases[] = {
         {"a missing file", nullptr, 248, "Image.txt file error...", ""},
@@ -187,7 +187,7 @@ TEST_F(CatalogueFile, FilesThatCannotBeShownEndTheProgram) {
 
 TEST_F(CatalogueFile, TablesThatCannotBeAllocatedEndTheProgram) {
     const std::string path = write("1\n1,2,3,4\nA.VGA\n5,6,7,8\nB.VGA\n");
-    for (unsigned failing : {1u, 2u, 3u, 4u, 5u, 6u}) {  // either table or any of its rows
+    for (unsigned failing : {1u, 2u, 3u, 4u, 5u, 6u}) { // either table or any of its rows
         release();
         testing_support::fresh_machine();
         pc::fail_allocation(pc::AllocSite::catalogue, failing);

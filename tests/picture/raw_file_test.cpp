@@ -197,7 +197,7 @@ TEST_F(RawFile, BytesPastTheEndOfAShortFileBecomeZero) {
 TEST(RowImage, AFailedAllocationLeavesNothingAllocated) {
     struct Case {
         const char* what;
-        unsigned failing;  // at the site: 1 the table, then each row
+        unsigned failing; // at the site: 1 the table, then each row
         bool records;
     };
     const Case cases[] = {
@@ -226,7 +226,7 @@ TEST(RowImage, EveryRowIsItsOwnAllocationAndFreeingReleasesThemAll) {
     ASSERT_NE(nullptr, rows);
     ASSERT_NE(nullptr, records);
     EXPECT_EQ(before + 401 + 4, pc::live_allocations());
-    std::fill_n(rows[399], 640, 7);  // each row really holds its width
+    std::fill_n(rows[399], 640, 7); // each row really holds its width
     std::fill_n(records[2], 5, std::int16_t{-1});
     free_rows(rows, 400);
     free_records(records, 3);

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Files : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing_support::fresh_machine();
         directory_ = fs::temp_directory_path() / ("vgakiosk-files-" + std::to_string(getpid()));
@@ -46,7 +46,7 @@ protected:
 TEST_F(Files, TextStreamsReadAsDosReadThem) {
     struct Case {
         std::string bytes;
-        int size;  // as fgets takes it: at most size - 1 characters a read
+        int size; // as fgets takes it: at most size - 1 characters a read
         std::vector<std::string> lines;
     };
     const Case cases[] = {
@@ -54,10 +54,13 @@ TEST_F(Files, TextStreamsReadAsDosReadThem) {
         {"one\ntwo", 80, {"one\n", "two"}},
         {"a\rb\r\n", 80, {"a\rb\n"}},          // a lone carriage return is kept
         {"one\r\n\x1Atwo\r\n", 80, {"one\n"}}, // Ctrl-Z ends the file
-        {"on\x1A" "e\n", 80, {"on"}},
+        {"on\x1A"
+         "e\n",
+         80,
+         {"on"}},
         {"", 80, {}},
         {"abcdefgh\n", 4, {"abc", "def", "gh\n"}},
-        {"abc\r\n", 4, {"abc", "\n"}},  // CR LF is one character
+        {"abc\r\n", 4, {"abc", "\n"}}, // CR LF is one character
     };
     for (const Case& c : cases) {
         const std::string path = write("text.txt", c.bytes);
@@ -66,12 +69,17 @@ TEST_F(Files, TextStreamsReadAsDosReadThem) {
 }
 
 TEST_F(Files, BinaryStreamsKeepEveryByte) {
-    const std::string path = write("raw", std::string("a\r\n\x1A" "b", 5));
+    const std::string path = write("raw", std::string("a\r\n\x1A"
+                                                      "b",
+                                                      5));
     pc::File* file = pc::file_open(path.c_str(), false);
     ASSERT_NE(nullptr, file);
     char buffer[8] = {};
     EXPECT_EQ(5u, pc::file_read(file, buffer, sizeof buffer));
-    EXPECT_EQ(std::string("a\r\n\x1A" "b", 5), std::string(buffer, 5));
+    EXPECT_EQ(std::string("a\r\n\x1A"
+                          "b",
+                          5),
+              std::string(buffer, 5));
 }
 
 TEST_F(Files, MissingFilesAndDirectoriesCannotBeOpened) {

@@ -13,13 +13,15 @@ namespace {
 using testing_support::fresh_machine;
 
 int handled = 0;
-void count_interrupt() { ++handled; }
+void count_interrupt() {
+    ++handled;
+}
 
 TEST(Keyboard, ExtendedKeysAreTwoCodesAndTheQueueHoldsFifteenKeystrokes) {
     fresh_machine();
-    pc::console_queue_key(0, 0x48);  // up arrow
+    pc::console_queue_key(0, 0x48); // up arrow
     pc::console_queue_key('a');
-    pc::console_queue_key(0);        // the code 0 alone
+    pc::console_queue_key(0); // the code 0 alone
     EXPECT_EQ(0, pc::console_read_key());
     EXPECT_EQ(0x48, pc::console_read_key());
     EXPECT_EQ('a', pc::console_read_key());
@@ -63,14 +65,14 @@ TEST(Console, TextModeShowsWhatIsPrintedAndClsClearsIt) {
 TEST(Clock, CountsWholeSecondsOfTheHostsTime) {
     auto& host = fresh_machine();
     host.now_ms = 1998;
-    EXPECT_EQ(1u, pc::clock_seconds());  // 1999 ms
-    EXPECT_EQ(2u, pc::clock_seconds());  // 2000 ms
+    EXPECT_EQ(1u, pc::clock_seconds()); // 1999 ms
+    EXPECT_EQ(2u, pc::clock_seconds()); // 2000 ms
 }
 
 TEST(Interrupt, TheHandlerRunsAtTheNextInterruptPointAndOnlyOnce) {
     fresh_machine();
     handled = 0;
-    pc::raise_interrupt();  // before the handler is installed: kept
+    pc::raise_interrupt(); // before the handler is installed: kept
     ASSERT_TRUE(pc::signal_install(count_interrupt));
     EXPECT_EQ(0, handled);
     pc::clock_seconds();

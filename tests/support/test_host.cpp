@@ -17,7 +17,9 @@ void TestHost::poll() {
     }
 }
 
-void TestHost::power_off(int status) { throw ProgramEnded{status}; }
+void TestHost::power_off(int status) {
+    throw ProgramEnded{status};
+}
 
 TestHost& fresh_machine(bool vga) {
     static TestHost host;

@@ -15,7 +15,7 @@ struct ProgramEnded {
 };
 
 class TestHost : public pc::Host {
-public:
+  public:
     void poll() override;
     std::uint64_t elapsed_ms() override { return now_ms; }
     void wait_for_key() override { poll(); }

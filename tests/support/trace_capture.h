@@ -8,7 +8,7 @@
 namespace testing_support {
 
 class TraceCapture {
-public:
+  public:
     TraceCapture();
     ~TraceCapture();
     TraceCapture(const TraceCapture&) = delete;
@@ -20,7 +20,7 @@ public:
     // Only the events whose line starts with prefix.
     std::vector<std::string> take(const std::string& prefix);
 
-private:
+  private:
     std::string path_;
 };
 
