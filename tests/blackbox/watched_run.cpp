@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,14 +110,12 @@ bool WatchedRun::running() {
     if (reaped_) {
         return false;
     }
-    rusage usage{};
-    const pid_t done = ::wait4(pid_, &wait_status_, WNOHANG, &usage);
+    const pid_t done = ::waitpid(pid_, &wait_status_, WNOHANG);
     if (done < 0 && errno != EINTR) {
-        fail("wait4");
+        fail("waitpid");
     }
     if (done == pid_) {
         reaped_ = true;
-        peak_rss_kb_ = usage.ru_maxrss;
         pump();
         return false;
     }

@@ -46,9 +46,6 @@ class WatchedRun {
     // killed and the result says it timed out.
     RunResult finish(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
 
-    // The child's peak resident memory in kB as the kernel reported it at its end.
-    long peak_rss_kb() const { return peak_rss_kb_; }
-
   private:
     void pump();
 
@@ -57,7 +54,6 @@ class WatchedRun {
     int err_fd_ = -1;
     bool reaped_ = false;
     int wait_status_ = 0;
-    long peak_rss_kb_ = 0;
     RunResult result_;
 };
 
