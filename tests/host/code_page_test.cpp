@@ -21,7 +21,7 @@ TEST(CodePage, PrintableCharactersAndTheirCodes) {
         {U'\t', -1},       {U'\x7F', -1},     {U'\u20AC', -1},   // tab, DEL, €: no code
         {U'\u00A4', -1},                                         // ¤: Latin-1, not in 437
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(cp437_code(c.character), c.code) << static_cast<unsigned>(c.character);
     }
 }
@@ -42,7 +42,7 @@ TEST(CodePage, UpperHalfCodesAreEachGivenOnce) {
 
 TEST(CodePage, Utf8TextKeepsOnlyWhatTheCodePageHas) {
     struct Case {
-        const char *utf8;
+        const char* utf8;
         std::vector<std::uint8_t> codes;
     } const cases[] = {
         {"ab", {'a', 'b'}},
@@ -58,7 +58,7 @@ TEST(CodePage, Utf8TextKeepsOnlyWhatTheCodePageHas) {
         {"\xC3(", {'('}}, // a bad continuation byte
         {"\xA9z", {'z'}}, // a stray continuation byte
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(cp437_codes(c.utf8), c.codes) << c.utf8;
     }
 }

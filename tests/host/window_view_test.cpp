@@ -21,7 +21,7 @@ TEST(WindowView, FitsTheLargestCentred4To3Rectangle) {
         {800, 800, {0, 100, 800, 600}}, // tall: bars above and below
         {1024, 1000, {0, 116, 1024, 768}},
     };
-    for (const FitCase &c : cases) {
+    for (const FitCase& c : cases) {
         const ViewRect view = fit_4_3(c.width, c.height);
         EXPECT_EQ(view.x, c.view.x) << c.width << "x" << c.height;
         EXPECT_EQ(view.y, c.view.y) << c.width << "x" << c.height;
@@ -35,8 +35,8 @@ TEST(WindowView, FitsTheLargestCentred4To3Rectangle) {
 TEST(WindowView, PointOnAShownPixelGivesThatPixel) {
     const int modes[][2] = {{640, 480}, {640, 400}, {320, 200}};
     const int windows[][2] = {{640, 480}, {1024, 768}, {1000, 500}, {700, 900}, {333, 250}};
-    for (const auto &mode : modes) {
-        for (const auto &window : windows) {
+    for (const auto& mode : modes) {
+        for (const auto& window : windows) {
             const ViewRect view = fit_4_3(window[0], window[1]);
             for (int px = 0; px < mode[0]; ++px) {
                 const double x = view.x + (px + 0.5) * view.width / mode[0];
@@ -65,7 +65,7 @@ TEST(WindowView, PointsOnTheBarsGoToTheNearestEdge) {
         {-50, -50, 0, 0},        // outside the window
         {5000, 5000, 639, 479},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const host::ScreenPoint pixel = screen_pixel_at(c.x, c.y, view, 640, 480);
         EXPECT_EQ(pixel.x, c.px) << c.x << "," << c.y;
         EXPECT_EQ(pixel.y, c.py) << c.x << "," << c.y;
@@ -82,7 +82,7 @@ TEST(WindowView, FirstWindowIs4To3AndFitsTheDesktop) {
         {640, 480, 640, 480}, // the mode's own size when four fifths is too small
         {320, 240, 320, 240}, // never larger than the desktop
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const host::WindowSize size = host::initial_window_size(c.desktop_width, c.desktop_height);
         EXPECT_EQ(size.width, c.width) << c.desktop_width << "x" << c.desktop_height;
         EXPECT_EQ(size.height, c.height) << c.desktop_width << "x" << c.desktop_height;

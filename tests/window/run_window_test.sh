@@ -2,10 +2,11 @@
 # End-to-end tests of the window host, on a private Xvfb with the real X pointer and
 # keyboard driven by xdotool.
 #
-#   run_window_test.sh BUILD_DIR [visit|no-display]
+#   run_window_test.sh BUILD_DIR [visit|close|no-display]
 #
 # visit:      a click ends the attract show, a click on a place of the map lists its
 #             text (its file is opened), Esc ends the program with status 0.
+# close:      closing the window ends the program as Ctrl-C does, with status 0.
 # no-display: without DISPLAY or WAYLAND_DISPLAY the program ends at once with
 #             status 1 and one line on standard error that names --headless.
 # Without a second argument both run. Exit status 77: a tool is missing (skipped).
@@ -15,6 +16,7 @@ build=$(cd "$1" && pwd)
 which_tests=${2:-all}
 program="$build/vgakiosk"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=SCRIPTDIR/window_fixture.sh
 source "$here/window_fixture.sh"
 
 for tool in Xvfb xdotool python3; do
@@ -25,12 +27,18 @@ for tool in Xvfb xdotool python3; do
 done
 [[ -x "$program" ]] || { echo "no program at $program" >&2; exit 1; }
 
+# Under AddressSanitizer: the display libraries that SDL loads (X11, Mesa, D-Bus) keep
+# some memory to the end and SDL_Quit unloads them, so their leaks cannot even be
+# named, let alone told apart. The program's own memory is leak-checked by the
+# headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 work=$(mktemp -d)
 XVFB_PID=
 KIOSK_PID=
 cleanup() {
-    [[ -n "$KIOSK_PID" ]] && kill "$KIOSK_PID" 2>/dev/null || true
-    [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+    if [[ -n "$KIOSK_PID" ]]; then kill "$KIOSK_PID" 2>/dev/null || true; fi
+    if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -57,12 +65,8 @@ wait_for_exit() {
 }
 
 test_visit() {
-    make_kiosk "$work"
-    start_xvfb "$work" || fail "no Xvfb"
-    (cd "$work" && exec "$program" --trace trace.txt map.vga cat.txt 0 >out.txt 2>err.txt) &
-    KIOSK_PID=$!
-    local window
-    window=$(kiosk_window) || fail "the window did not appear"
+    start_kiosk
+    local window=$WINDOW
 
     # Splash, set-up hold, then the attract show: PIC1 is read and held 5-6 s.
     wait_for_line "$work/trace.txt" 'file-open PIC1\.VGA' 30 || fail "no attract show"
@@ -89,13 +93,36 @@ test_visit() {
 
     xdotool windowfocus "$window" 2>/dev/null || true
     xdotool key Escape
+    expect_terminated_by_user "Esc"
+    echo "visit: ok"
+}
+
+# Starts the kiosk on a fresh Xvfb; its window's id in WINDOW.
+start_kiosk() {
+    rm -f "$work/trace.txt" "$work/out.txt" "$work/err.txt"
+    make_kiosk "$work"
+    start_xvfb "$work" || fail "no Xvfb"
+    (cd "$work" && exec "$program" --trace trace.txt map.vga cat.txt 0 >out.txt 2>err.txt) &
+    KIOSK_PID=$!
+    WINDOW=$(kiosk_window) || fail "the window did not appear"
+}
+
+# The program has ended with status 0 and its one message.
+expect_terminated_by_user() {
     wait_for_exit 10
-    ((STATUS == 0)) || fail "exit status $STATUS after Esc, not 0"
+    ((STATUS == 0)) || fail "exit status $STATUS after $1, not 0"
     [[ "$(cat "$work/out.txt")" == "Program terminated by user..." ]] ||
         fail "standard output was '$(cat "$work/out.txt")'"
     kill "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=
-    echo "visit: ok"
+}
+
+test_close() {
+    start_kiosk
+    wait_for_line "$work/trace.txt" 'mode-set 13' 10 || fail "no splash"
+    close_window "$WINDOW"
+    expect_terminated_by_user "closing the window"
+    echo "close: ok"
 }
 
 test_no_display() {
@@ -119,7 +146,8 @@ test_no_display() {
 
 case "$which_tests" in
 visit) test_visit ;;
+close) test_close ;;
 no-display) test_no_display ;;
-all) test_no_display && test_visit ;;
+all) test_no_display && test_close && test_visit ;;
 *) echo "unknown test $which_tests" >&2; exit 2 ;;
 esac

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the window host's end-to-end test and its CPU benchmark (sourced, bash):
 # a small generated kiosk, a private Xvfb, and the vgakiosk window on it.
 
@@ -27,15 +28,17 @@ PY
 }
 
 # start_xvfb DIR: an Xvfb of 1024x768 on a display it picks itself; sets DISPLAY and
-# XVFB_PID.
+# XVFB_PID (for the caller to end it).
 start_xvfb() {
     local fd_file="$1/xvfb-display"
     : >"$fd_file"
     Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$fd_file" >/dev/null 2>&1 &
+    # shellcheck disable=SC2034
     XVFB_PID=$!
     for _ in $(seq 100); do
         if [[ -s "$fd_file" ]]; then
-            export DISPLAY=":$(tr -d '[:space:]' <"$fd_file")"
+            DISPLAY=":$(tr -d '[:space:]' <"$fd_file")"
+            export DISPLAY
             return 0
         fi
         sleep 0.05
@@ -57,16 +60,18 @@ wait_for_line() {
     return 1
 }
 
-# kiosk_window: the id of vgakiosk's window, once it is mapped.
+# kiosk_window: the id of vgakiosk's window, once it is mapped and stays the same
+# (SDL may replace its first window when it sets up the renderer).
 kiosk_window() {
-    local id
+    local id previous=
     for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name '^vgakiosk$' 2>/dev/null | head -n 1) || true
-        if [[ -n "$id" ]]; then
+        id=$(xdotool search --onlyvisible --name '^vgakiosk$' 2>/dev/null | tail -n 1) || true
+        if [[ -n "$id" && "$id" == "$previous" ]]; then
             echo "$id"
             return 0
         fi
-        sleep 0.05
+        previous=$id
+        sleep 0.2
     done
     echo "no vgakiosk window" >&2
     return 1
@@ -77,7 +82,9 @@ kiosk_window() {
 # window host shows it, and clicks the left button there.
 click_screen_pixel() {
     local window=$1 x=$2 y=$3 mode_width=${4:-640} mode_height=${5:-480}
-    local width height vx vy vw vh
+    # The geometry comes as shell assignments; kept local, they clobber nothing.
+    # shellcheck disable=SC2034
+    local WIDTH HEIGHT X Y SCREEN WINDOW width height vx vy vw vh
     eval "$(xdotool getwindowgeometry --shell "$window")"
     width=$WIDTH
     height=$HEIGHT
@@ -91,6 +98,40 @@ click_screen_pixel() {
         $((vx + (2 * x + 1) * vw / (2 * mode_width))) $((vy + (2 * y + 1) * vh / (2 * mode_height)))
     sleep 0.2
     xdotool click 1
+}
+
+# close_window WINDOW: asks the window to close, as a window manager's close button
+# does (WM_DELETE_WINDOW); there is no window manager on the Xvfb.
+close_window() {
+    python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.POINTER(Event)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = int(sys.argv[1])
+event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, event.xclient.window, 0, 0, ctypes.byref(event))
+x.XFlush(display)
+PY
 }
 
 # cpu_ticks PID: user and system time of the process so far, in clock ticks.

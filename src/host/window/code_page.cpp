@@ -28,7 +28,7 @@ constexpr std::array<char32_t, 128> UPPER_HALF = {
 
 // One character decoded from the front of text, which it leaves behind; U+FFFD for a
 // malformed sequence, of which it drops one byte.
-char32_t next_character(std::string_view &text) {
+char32_t next_character(std::string_view& text) {
     const auto lead = static_cast<unsigned char>(text[0]);
     const int length = lead < 0x80           ? 1
                        : (lead >> 5) == 0x6  ? 2

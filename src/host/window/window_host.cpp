@@ -35,12 +35,17 @@ constexpr auto BUTTON_HOLD = std::chrono::milliseconds(25);
 constexpr int POLL_WAIT_MS = 1;
 constexpr int KEY_WAIT_MS = 10;
 
+// Asking the display server for events costs more than the rest of a poll together,
+// and the program polls all the time; a few milliseconds apart is still far quicker
+// than a display refresh.
+constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(4);
+
 // A display that accepts the connection but never answers would hang the start.
 constexpr auto OPEN_TIMEOUT = std::chrono::seconds(5);
 
-std::string without_display(const std::string &why) {
+std::string without_display(const std::string& why) {
     std::string line = "no display can be opened (" + why + "); use --headless to run without one";
-    for (char &c : line) {
+    for (char& c : line) {
         if (c == '\n' || c == '\r') {
             c = ' ';
         }
@@ -53,8 +58,8 @@ std::string without_display(const std::string &why) {
 class OpenWatchdog {
   public:
     OpenWatchdog() : thread_([this] { watch(); }) {}
-    OpenWatchdog(const OpenWatchdog &) = delete;
-    OpenWatchdog &operator=(const OpenWatchdog &) = delete;
+    OpenWatchdog(const OpenWatchdog&) = delete;
+    OpenWatchdog& operator=(const OpenWatchdog&) = delete;
     ~OpenWatchdog() {
         {
             std::lock_guard lock(mutex_);
@@ -82,20 +87,20 @@ class OpenWatchdog {
 };
 
 struct SdlDelete {
-    void operator()(SDL_Window *window) const { SDL_DestroyWindow(window); }
-    void operator()(SDL_Renderer *renderer) const { SDL_DestroyRenderer(renderer); }
-    void operator()(SDL_Texture *texture) const { SDL_DestroyTexture(texture); }
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
 // SDL's video, from a successful SDL_Init to SDL_Quit.
 struct SdlVideo {
     SdlVideo() = default;
-    SdlVideo(const SdlVideo &) = delete;
-    SdlVideo &operator=(const SdlVideo &) = delete;
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
     ~SdlVideo() { SDL_Quit(); }
 };
 
-Clock::duration refresh_interval_of(SDL_Window *window) {
+Clock::duration refresh_interval_of(SDL_Window* window) {
     int hertz = 60;
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
@@ -105,14 +110,14 @@ Clock::duration refresh_interval_of(SDL_Window *window) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hertz));
 }
 
-bool is_set(const char *variable) {
-    const char *value = std::getenv(variable);
+bool is_set(const char* variable) {
+    const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
 }
 
-// The video drivers worth trying here: the desktop's, else the console's. SDL's own
-// last resorts draw into memory, where nobody would see the kiosk. SDL_VIDEODRIVER in
-// the environment still wins.
+// The video drivers worth trying here: the desktop's when one is named, else the
+// console's. SDL's own last resorts draw into memory, where nobody would see the
+// kiosk. SDL_VIDEODRIVER in the environment still wins.
 std::string video_drivers() {
     std::string drivers;
     if (is_set("DISPLAY")) {
@@ -121,12 +126,16 @@ std::string video_drivers() {
     if (is_set("WAYLAND_DISPLAY")) {
         drivers += "wayland,";
     }
-    return drivers + "kmsdrm";
+    if (drivers.empty()) {
+        return "kmsdrm";
+    }
+    drivers.pop_back();
+    return drivers;
 }
 
 class WindowHost final : public pc::Host {
   public:
-    bool open(const Options &options, std::string &error);
+    bool open(const Options& options, std::string& error);
 
     void poll() override { serve(POLL_WAIT_MS); }
     std::uint64_t elapsed_ms() override {
@@ -139,7 +148,7 @@ class WindowHost final : public pc::Host {
   private:
     void serve(int wait_ms);
     bool take_events();
-    void handle(const SDL_Event &event);
+    void handle(const SDL_Event& event);
     void present_when_due();
     void upload_frame();
     void present();
@@ -157,6 +166,7 @@ class WindowHost final : public pc::Host {
     Clock::duration refresh_interval_{};
     Clock::time_point last_present_{};
     Clock::time_point buttons_free_at_{};
+    Clock::time_point next_pump_{};
 
     std::uint64_t shown_generation_ = 0;
     std::uint64_t shown_mouse_generation_ = 0;
@@ -164,7 +174,7 @@ class WindowHost final : public pc::Host {
     bool window_stale_ = true; // the window needs presenting again
 };
 
-bool WindowHost::open(const Options &options, std::string &error) {
+bool WindowHost::open(const Options& options, std::string& error) {
     // Ctrl-C in the terminal (and SIGTERM) reach the program as its interrupt signal
     // (main records them), so SDL must not turn them into window events of its own.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -181,13 +191,21 @@ bool WindowHost::open(const Options &options, std::string &error) {
     }
     video_ = std::make_unique<SdlVideo>();
 
-    SDL_Rect desktop{0, 0, 640, 480};
-    SDL_GetDisplayUsableBounds(0, &desktop);
-    const WindowSize size = initial_window_size(desktop.w, desktop.h);
-    const Uint32 flags =
-        SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_.reset(SDL_CreateWindow("vgakiosk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.width, size.height, flags));
+    // Full screen covers the whole display even where no window manager would make
+    // it so, as on a kiosk that runs nothing but X and the program.
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480};
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) {
+        SDL_GetDisplayBounds(0, &place);
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    } else {
+        SDL_Rect desktop{0, 0, 640, 480};
+        SDL_GetDisplayUsableBounds(0, &desktop);
+        const WindowSize size = initial_window_size(desktop.w, desktop.h);
+        place.w = size.width;
+        place.h = size.height;
+    }
+    window_.reset(SDL_CreateWindow("vgakiosk", place.x, place.y, place.w, place.h, flags));
     if (window_) {
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
         if (!renderer_) {
@@ -223,7 +241,10 @@ void WindowHost::serve(int wait_ms) {
 // Handles the events in SDL's queue in order, up to a button that must wait for its
 // turn. Whether any was handled.
 bool WindowHost::take_events() {
-    SDL_PumpEvents();
+    if (const Clock::time_point now = Clock::now(); now >= next_pump_) {
+        SDL_PumpEvents();
+        next_pump_ = now + PUMP_INTERVAL;
+    }
     bool took = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -241,7 +262,7 @@ bool WindowHost::take_events() {
     return took;
 }
 
-void WindowHost::handle(const SDL_Event &event) {
+void WindowHost::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // Closing the window is Ctrl-C: the program ends through its own path.
@@ -332,7 +353,7 @@ void WindowHost::power_off(int status) {
 
 } // namespace
 
-std::unique_ptr<pc::Host> open_window_host(const Options &options, std::string &error) {
+std::unique_ptr<pc::Host> open_window_host(const Options& options, std::string& error) {
     auto window_host = std::make_unique<WindowHost>();
     if (!window_host->open(options, error)) {
         return nullptr;

@@ -11,6 +11,6 @@
 namespace host {
 
 // nullptr, with the reason in error, when no display can be opened.
-std::unique_ptr<pc::Host> open_window_host(const Options &options, std::string &error);
+std::unique_ptr<pc::Host> open_window_host(const Options& options, std::string& error);
 
 } // namespace host

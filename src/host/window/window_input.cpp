@@ -44,13 +44,13 @@ int driver_button(std::uint8_t sdl_button) {
 }
 
 // A finger on the screen itself; the fingers on a touch pad move the mouse instead.
-bool touches_screen(const SDL_TouchFingerEvent &finger) {
+bool touches_screen(const SDL_TouchFingerEvent& finger) {
     return SDL_GetTouchDeviceType(finger.touchId) == SDL_TOUCH_DEVICE_DIRECT;
 }
 
 } // namespace
 
-bool WindowInput::moves_button(const SDL_Event &event) {
+bool WindowInput::moves_button(const SDL_Event& event) {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -63,7 +63,7 @@ bool WindowInput::moves_button(const SDL_Event &event) {
     }
 }
 
-void WindowInput::deliver(const SDL_Event &event, SDL_Window *window, int screen_width,
+void WindowInput::deliver(const SDL_Event& event, SDL_Window* window, int screen_width,
                           int screen_height) {
     switch (event.type) {
     case SDL_KEYDOWN:
@@ -95,7 +95,7 @@ void WindowInput::deliver(const SDL_Event &event, SDL_Window *window, int screen
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        const SDL_TouchFingerEvent &finger = event.tfinger;
+        const SDL_TouchFingerEvent& finger = event.tfinger;
         if (!touches_screen(finger)) {
             break;
         }
@@ -121,7 +121,7 @@ void WindowInput::deliver(const SDL_Event &event, SDL_Window *window, int screen
     }
 }
 
-void WindowInput::key_pressed(const SDL_Keysym &key) {
+void WindowInput::key_pressed(const SDL_Keysym& key) {
     if ((key.mod & KMOD_CTRL) && key.sym == SDLK_c) {
         pc::raise_interrupt();
         return;
@@ -129,7 +129,7 @@ void WindowInput::key_pressed(const SDL_Keysym &key) {
     if ((key.mod & (KMOD_CTRL | KMOD_ALT)) != 0) {
         return;
     }
-    for (const BiosKey &bios : BIOS_KEYS) {
+    for (const BiosKey& bios : BIOS_KEYS) {
         if (bios.key == key.sym) {
             pc::console_queue_key(bios.ascii, bios.scan);
             return;
@@ -137,7 +137,7 @@ void WindowInput::key_pressed(const SDL_Keysym &key) {
     }
 }
 
-void WindowInput::pointer_to(double x, double y, SDL_Window *window, int screen_width,
+void WindowInput::pointer_to(double x, double y, SDL_Window* window, int screen_width,
                              int screen_height) {
     int width = 0;
     int height = 0;

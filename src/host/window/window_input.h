@@ -13,15 +13,15 @@ namespace host {
 class WindowInput {
   public:
     // Whether the event may press or release a button of the modelled mouse.
-    static bool moves_button(const SDL_Event &event);
+    static bool moves_button(const SDL_Event& event);
 
     // Hands a keyboard, mouse or touch event to the machine; others are left alone.
     // The window shows a screen_width x screen_height mode.
-    void deliver(const SDL_Event &event, SDL_Window *window, int screen_width, int screen_height);
+    void deliver(const SDL_Event& event, SDL_Window* window, int screen_width, int screen_height);
 
   private:
-    void key_pressed(const SDL_Keysym &key);
-    void pointer_to(double x, double y, SDL_Window *window, int screen_width, int screen_height);
+    void key_pressed(const SDL_Keysym& key);
+    void pointer_to(double x, double y, SDL_Window* window, int screen_width, int screen_height);
 
     std::optional<SDL_FingerID> finger_; // the finger that holds the left button down
 };

@@ -31,7 +31,7 @@ int pixel_along(double position, int view_start, int view_length, int pixels) {
 
 } // namespace
 
-ScreenPoint screen_pixel_at(double x, double y, const ViewRect &view, int screen_width,
+ScreenPoint screen_pixel_at(double x, double y, const ViewRect& view, int screen_width,
                             int screen_height) {
     return {pixel_along(x, view.x, view.width, screen_width),
             pixel_along(y, view.y, view.height, screen_height)};

@@ -21,7 +21,7 @@ struct ScreenPoint {
 
 // The screen pixel of a screen_width x screen_height mode that is shown under point
 // (x, y) when the picture fills view. Points on the bars go to the nearest edge pixel.
-ScreenPoint screen_pixel_at(double x, double y, const ViewRect &view, int screen_width,
+ScreenPoint screen_pixel_at(double x, double y, const ViewRect& view, int screen_width,
                             int screen_height);
 
 struct WindowSize {

@@ -1,0 +1,18 @@
+// Files are written whole or not at all: into a temporary file beside the target,
+// which is then renamed over it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tool {
+
+// Throws ToolError naming path when the file cannot be written.
+void write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes);
+void write_file_atomically(const std::string& path, const std::string& text);
+
+// The whole file; throws ToolError naming path when it cannot be read.
+std::string read_whole_file(const std::string& path);
+
+} // namespace tool

@@ -1,0 +1,19 @@
+// The tool's commands. Each takes the arguments after its name, prints what it did
+// or found, and returns the exit status; a ToolError ends it with status 2.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+using Args = std::vector<std::string>;
+
+int run_convert(const Args& args);
+int run_export(const Args& args);
+int run_check(const Args& args);
+int run_text(const Args& args);
+int run_preview(const Args& args, const std::string& tool_path);
+int run_demo(const Args& args);
+
+} // namespace tool

@@ -1,0 +1,215 @@
+#include "image_io.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <jpeglib.h>
+#include <png.h>
+
+#include "atomic_file.h"
+#include "tool_error.h"
+
+namespace tool {
+
+namespace {
+
+bool is_png(const std::string& data) {
+    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return data.size() >= 8 && std::memcmp(data.data(), SIGNATURE, 8) == 0;
+}
+
+bool is_jpeg(const std::string& data) {
+    return data.size() >= 3 && static_cast<unsigned char>(data[0]) == 0xFF &&
+           static_cast<unsigned char>(data[1]) == 0xD8 &&
+           static_cast<unsigned char>(data[2]) == 0xFF;
+}
+
+RgbImage decode_png(const std::string& path, const std::string& data) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) {
+        throw ToolError(path + ": not a readable PNG: " + png.message);
+    }
+    png.format = PNG_FORMAT_RGB;
+    RgbImage image(static_cast<int>(png.width), static_cast<int>(png.height));
+    const png_color black{0, 0, 0};
+    if (!png_image_finish_read(&png, &black, image.rgb.data(), 0, nullptr)) {
+        std::string why = png.message;
+        png_image_free(&png);
+        throw ToolError(path + ": not a readable PNG: " + why);
+    }
+    return image;
+}
+
+// The Exif orientation (1 to 8) in a JPEG's APP1 marker, or 1.
+int exif_orientation(const jpeg_decompress_struct& jpeg) {
+    for (jpeg_saved_marker_ptr m = jpeg.marker_list; m != nullptr; m = m->next) {
+        const unsigned char* p = m->data;
+        const unsigned n = m->data_length;
+        if (m->marker != JPEG_APP0 + 1 || n < 14 || std::memcmp(p, "Exif\0\0", 6) != 0) {
+            continue;
+        }
+        const unsigned char* tiff = p + 6;
+        const unsigned size = n - 6;
+        const bool little = tiff[0] == 'I';
+        auto u16 = [&](unsigned at) -> unsigned {
+            return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+        };
+        auto u32 = [&](unsigned at) -> unsigned {
+            return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+        };
+        const unsigned ifd = u32(4);
+        if (ifd + 2 > size) {
+            return 1;
+        }
+        const unsigned count = u16(ifd);
+        for (unsigned i = 0; i < count && ifd + 2 + 12 * (i + 1) <= size; ++i) {
+            const unsigned entry = ifd + 2 + 12 * i;
+            if (u16(entry) == 0x0112) {
+                const unsigned value = u16(entry + 8);
+                return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+            }
+        }
+    }
+    return 1;
+}
+
+// Turns a picture as stored into the picture as it is meant to be seen.
+RgbImage apply_orientation(const RgbImage& stored, int orientation) {
+    if (orientation == 1) {
+        return stored;
+    }
+    const bool swap = orientation >= 5;
+    const int w = stored.width;
+    const int h = stored.height;
+    RgbImage out(swap ? h : w, swap ? w : h);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            int sx = 0;
+            int sy = 0;
+            switch (orientation) {
+            case 2:
+                sx = w - 1 - x;
+                sy = y;
+                break;
+            case 3:
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+                break;
+            case 4:
+                sx = x;
+                sy = h - 1 - y;
+                break;
+            case 5:
+                sx = y;
+                sy = x;
+                break;
+            case 6:
+                sx = y;
+                sy = h - 1 - x;
+                break;
+            case 7:
+                sx = w - 1 - y;
+                sy = h - 1 - x;
+                break;
+            default:
+                sx = w - 1 - y;
+                sy = x;
+                break; // 8
+            }
+            std::memcpy(out.at(x, y), stored.at(sx, sy), 3);
+        }
+    }
+    return out;
+}
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpeg_fail(j_common_ptr jpeg) {
+    auto* error = reinterpret_cast<JpegError*>(jpeg->err);
+    (*jpeg->err->format_message)(jpeg, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+// Decodes into image; false with error.message set on failure. Kept free of objects
+// with destructors, since a libjpeg error returns here by longjmp.
+bool decode_jpeg_into(const std::string& data, RgbImage& image, int& orientation,
+                      JpegError& error) {
+    jpeg_decompress_struct jpeg{};
+    jpeg.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpeg_fail;
+    if (setjmp(error.jump) != 0) {
+        jpeg_destroy_decompress(&jpeg);
+        return false;
+    }
+    jpeg_create_decompress(&jpeg);
+    jpeg_mem_src(&jpeg, reinterpret_cast<const unsigned char*>(data.data()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_save_markers(&jpeg, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&jpeg, TRUE);
+    if (jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK) {
+        std::snprintf(error.message, sizeof error.message, "CMYK JPEG pictures are not supported");
+        jpeg_destroy_decompress(&jpeg);
+        return false;
+    }
+    jpeg.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&jpeg);
+    orientation = exif_orientation(jpeg);
+    image.width = static_cast<int>(jpeg.output_width);
+    image.height = static_cast<int>(jpeg.output_height);
+    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    while (jpeg.output_scanline < jpeg.output_height) {
+        JSAMPROW row = image.at(0, static_cast<int>(jpeg.output_scanline));
+        jpeg_read_scanlines(&jpeg, &row, 1);
+    }
+    jpeg_finish_decompress(&jpeg);
+    jpeg_destroy_decompress(&jpeg);
+    return true;
+}
+
+RgbImage decode_jpeg(const std::string& path, const std::string& data) {
+    RgbImage stored;
+    int orientation = 1;
+    JpegError error{};
+    if (!decode_jpeg_into(data, stored, orientation, error)) {
+        throw ToolError(path + ": not a readable JPEG: " + error.message);
+    }
+    return apply_orientation(stored, orientation);
+}
+
+} // namespace
+
+RgbImage read_image(const std::string& path) {
+    const std::string data = read_whole_file(path);
+    if (is_png(data)) {
+        return decode_png(path, data);
+    }
+    if (is_jpeg(data)) {
+        return decode_jpeg(path, data);
+    }
+    throw ToolError(path + ": neither a PNG nor a JPEG picture");
+}
+
+void write_png(const std::string& path, const RgbImage& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
+        throw ToolError(path + ": cannot encode PNG: " + png.message);
+    }
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgb.data(), 0, nullptr)) {
+        throw ToolError(path + ": cannot encode PNG: " + png.message);
+    }
+    bytes.resize(size);
+    write_file_atomically(path, bytes);
+}
+
+} // namespace tool

@@ -1,0 +1,42 @@
+// The kiosk's two palettes as the monitor shows them: the colour cube of the
+// 256-colour pictures and the 16 browser colours of the strips and the map.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "colour_space.h"
+
+namespace tool {
+
+struct Palette {
+    struct Colour {
+        std::uint8_t rgb8[3]; // 8-bit, as a 6-bit DAC value v is shown: (v << 2) | (v >> 4)
+        float linear[3];
+        Lab lab;
+    };
+    std::vector<Colour> colours;
+    bool is_cube = false; // the 2-3-3 cube: each channel can be chosen on its own
+};
+
+const Palette& cube_palette();
+const Palette& browser_palette();
+
+inline std::uint8_t dac_to_8bit(std::uint8_t v) {
+    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
+}
+
+// The colour of the palette that looks most like rgb8 (smallest CIELAB distance;
+// the lowest index among equals).
+std::uint8_t nearest_colour(const Palette& palette, const std::uint8_t rgb8[3]);
+std::uint8_t nearest_colour_linear(const Palette& palette, const float linear[3]);
+
+// Cube levels: the byte of the cube colour with red level r (0..3), green g and blue
+// b (0..7), and the linear intensity of each level.
+inline std::uint8_t cube_index(int r, int g, int b) {
+    return static_cast<std::uint8_t>(r | g << 2 | b << 5);
+}
+const std::vector<float>& cube_red_levels();
+const std::vector<float>& cube_green_blue_levels();
+
+} // namespace tool
