@@ -59,7 +59,8 @@ int exif_orientation(const jpeg_decompress_struct& jpeg) {
             return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
         };
         const unsigned ifd = u32(4);
-        if (ifd + 2 > size) {
+        // Compared without adding to ifd, which the file sets to anything up to 2^32 - 1.
+        if (ifd > size || size - ifd < 2) {
             return 1;
         }
         const unsigned count = u16(ifd);
