@@ -12,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <thread>
 
 #include "blackbox/harness.h"
 #include "blackbox/sample_kiosk.h"
