@@ -1,6 +1,7 @@
 #include "image_io.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
@@ -12,6 +13,19 @@
 namespace tool {
 
 namespace {
+
+// A header can claim any size in a few bytes; the decoded picture is three bytes a
+// pixel, so beyond this the header is refused before anything is allocated.
+constexpr std::uint64_t MOST_PIXELS = 100'000'000;
+
+bool too_large(std::uint64_t width, std::uint64_t height) {
+    return width * height > MOST_PIXELS;
+}
+
+std::string size_refused(std::uint64_t width, std::uint64_t height) {
+    return "the picture is " + std::to_string(width) + "x" + std::to_string(height) +
+           " pixels, more than the 100 million this tool takes";
+}
 
 bool is_png(const std::string& data) {
     static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -29,6 +43,10 @@ RgbImage decode_png(const std::string& path, const std::string& data) {
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) {
         throw ToolError(path + ": not a readable PNG: " + png.message);
+    }
+    if (too_large(png.width, png.height)) {
+        png_image_free(&png);
+        throw ToolError(path + ": " + size_refused(png.width, png.height));
     }
     png.format = PNG_FORMAT_RGB;
     RgbImage image(static_cast<int>(png.width), static_cast<int>(png.height));
@@ -59,7 +77,8 @@ int exif_orientation(const jpeg_decompress_struct& jpeg) {
             return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
         };
         const unsigned ifd = u32(4);
-        if (ifd + 2 > size) {
+        // Compared without adding to ifd, which the file sets to anything up to 2^32 - 1.
+        if (ifd > size || size - ifd < 2) {
             return 1;
         }
         const unsigned count = u16(ifd);
@@ -151,6 +170,13 @@ bool decode_jpeg_into(const std::string& data, RgbImage& image, int& orientation
                  static_cast<unsigned long>(data.size()));
     jpeg_save_markers(&jpeg, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&jpeg, TRUE);
+    if (too_large(jpeg.image_width, jpeg.image_height)) {
+        std::snprintf(error.message, sizeof error.message,
+                      "the picture is %ux%u pixels, more than the 100 million this tool takes",
+                      jpeg.image_width, jpeg.image_height);
+        jpeg_destroy_decompress(&jpeg);
+        return false;
+    }
     if (jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK) {
         std::snprintf(error.message, sizeof error.message, "CMYK JPEG pictures are not supported");
         jpeg_destroy_decompress(&jpeg);

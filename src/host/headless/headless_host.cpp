@@ -18,6 +18,8 @@ namespace {
 constexpr std::uint64_t NEVER = std::numeric_limits<std::uint64_t>::max();
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void take_snapshot(const TakeSnapshot& snapshot) {
     Frame frame;

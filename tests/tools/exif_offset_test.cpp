@@ -1,0 +1,74 @@
+// A JPEG's Exif block gives the offset of its first directory as any 32-bit number.
+// Offsets near 2^32 once wrapped around the bounds check and sent the reader 4 GB past
+// the marker (the image fuzzer's regression tools/image_io.cpp exif_orientation); now
+// every offset that does not leave room for the directory reads as no orientation.
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "image_io.h"
+#include "tools/temp_dir.h"
+
+namespace {
+
+using tool_tests::TempDir;
+
+// A 16 x 8 JPEG whose Exif block (big-endian TIFF) has one directory entry,
+// Orientation 6 (turn right), at the given offset of the first directory.
+std::string jpeg_with_directory_at(const TempDir& dir, unsigned offset) {
+    const std::string path = dir.file("picture.jpg");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr error{};
+    jpeg.err = jpeg_std_error(&error);
+    jpeg_create_compress(&jpeg);
+    jpeg_stdio_dest(&jpeg, out);
+    jpeg.image_width = 16;
+    jpeg.image_height = 8;
+    jpeg.input_components = 3;
+    jpeg.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&jpeg);
+    jpeg_start_compress(&jpeg, TRUE);
+    const unsigned char exif[] = {
+        'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, static_cast<unsigned char>(offset >> 24),
+        static_cast<unsigned char>(offset >> 16), static_cast<unsigned char>(offset >> 8),
+        static_cast<unsigned char>(offset),
+        // the directory: one entry, tag 0112h, type SHORT, count 1, value 6
+        0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0};
+    jpeg_write_marker(&jpeg, JPEG_APP0 + 1, exif, sizeof exif);
+    std::vector<JSAMPLE> row(16 * 3, 128);
+    while (jpeg.next_scanline < jpeg.image_height) {
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&jpeg, &p, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    std::fclose(out);
+    return path;
+}
+
+TEST(ExifOffset, OnlyADirectoryInsideTheBlockTurnsThePicture) {
+    const struct {
+        unsigned offset;
+        bool turned;
+    } cases[] = {
+        {8, true},           // where the directory is
+        {26, false},         // its last two bytes: a count of 0 entries
+        {27, false},         // one byte short of a count
+        {28, false},         // just past the block
+        {0x7FFFFFFF, false}, // far past it
+        {0xFFFFFFFE, false}, // offset + 2 wraps to 0
+        {0xFFFFFFFF, false}, // offset + 2 wraps to 1
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const tool::RgbImage image = tool::read_image(jpeg_with_directory_at(dir, c.offset));
+        EXPECT_EQ(image.width, c.turned ? 8 : 16) << "offset " << c.offset;
+        EXPECT_EQ(image.height, c.turned ? 16 : 8) << "offset " << c.offset;
+    }
+}
+
+} // namespace
