@@ -10,7 +10,7 @@ namespace host {
 struct Frame {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgb;  // width x height pixels, 3 bytes each, top row first
+    std::vector<std::uint8_t> rgb; // width x height pixels, 3 bytes each, top row first
 };
 
 void render_frame(Frame& frame);

@@ -15,10 +15,10 @@ struct Options {
     bool fullscreen = false;
     bool no_mouse = false;
     bool no_vga = false;
-    std::string input;  // the script, headless only
+    std::string input; // the script, headless only
     std::string trace;
     std::vector<std::pair<pc::AllocSite, unsigned>> failing_allocations;
-    std::vector<char*> program_arguments;  // the program's name, then what follows the options
+    std::vector<char*> program_arguments; // the program's name, then what follows the options
 };
 
 // The options, or the one-line reason why the host cannot start.
