@@ -13,16 +13,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=SCRIPTDIR/../tests/window/window_fixture.sh
 source "$root/tests/window/window_fixture.sh"
 
-work=$(mktemp -d)
-XVFB_PID=
-KIOSK_PID=
-cleanup() {
-    if [[ -n "$KIOSK_PID" ]]; then kill "$KIOSK_PID" 2>/dev/null || true; fi
-    if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+prepare_run
 
 ticks_per_second=$(getconf CLK_TCK)
 

@@ -138,3 +138,19 @@ PY
 cpu_ticks() {
     awk '{ print $14 + $15 }' "/proc/$1/stat"
 }
+
+# A scratch directory in $work, and at exit the kiosk and Xvfb stopped
+# ($KIOSK_PID, $XVFB_PID) and the directory removed.
+prepare_run() {
+    work=$(mktemp -d)
+    XVFB_PID=
+    KIOSK_PID=
+    trap cleanup_run EXIT
+}
+
+cleanup_run() {
+    if [[ -n "$KIOSK_PID" ]]; then kill "$KIOSK_PID" 2>/dev/null || true; fi
+    if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
