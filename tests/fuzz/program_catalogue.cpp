@@ -5,6 +5,7 @@
 #include "picture/row_image.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "support/catalogue_release.h"
 
 namespace fuzz {
 
@@ -24,14 +25,7 @@ int read_program_catalogue(const std::string& path) {
 }
 
 void release_program_catalogue() {
-    const auto count = static_cast<std::uint16_t>(catalogue.last_entry + 1);
-    if (catalogue.picture_names != nullptr) {
-        free_rows(reinterpret_cast<RowImage>(catalogue.picture_names), count);
-    }
-    if (catalogue.entries != nullptr) {
-        free_records(reinterpret_cast<RecordTable>(catalogue.entries), count);
-    }
-    catalogue = Catalogue{};
+    testing_support::release_catalogue();
     check(pc::live_allocations() == live_before, "the catalogue is all that was allocated");
 }
 

@@ -11,6 +11,7 @@
 #include "picture/row_image.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "support/catalogue_release.h"
 #include "support/test_host.h"
 
 namespace {
@@ -42,16 +43,7 @@ class CatalogueFile : public ::testing::Test {
     }
 
     // The loader never frees its tables; the tests do, between loads.
-    void release() {
-        const auto count = static_cast<std::uint16_t>(catalogue.last_entry + 1);
-        if (catalogue.picture_names != nullptr) {
-            free_rows(reinterpret_cast<RowImage>(catalogue.picture_names), count);
-        }
-        if (catalogue.entries != nullptr) {
-            free_records(reinterpret_cast<RecordTable>(catalogue.entries), count);
-        }
-        catalogue = Catalogue{};
-    }
+    void release() { testing_support::release_catalogue(); }
 
     std::string write(const std::string& content) {
         const fs::path path = directory_ / "catalogue.txt";

@@ -4,12 +4,10 @@
 // every offset that does not leave room for the directory reads as no orientation.
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-
-#include <cstdio>
 #include <vector>
 
 #include "image_io.h"
+#include "tools/exif_jpeg.h"
 #include "tools/temp_dir.h"
 
 namespace {
@@ -19,35 +17,14 @@ using tool_tests::TempDir;
 // A 16 x 8 JPEG whose Exif block (big-endian TIFF) has one directory entry,
 // Orientation 6 (turn right), at the given offset of the first directory.
 std::string jpeg_with_directory_at(const TempDir& dir, unsigned offset) {
-    const std::string path = dir.file("picture.jpg");
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    jpeg_compress_struct jpeg{};
-    jpeg_error_mgr error{};
-    jpeg.err = jpeg_std_error(&error);
-    jpeg_create_compress(&jpeg);
-    jpeg_stdio_dest(&jpeg, out);
-    jpeg.image_width = 16;
-    jpeg.image_height = 8;
-    jpeg.input_components = 3;
-    jpeg.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&jpeg);
-    jpeg_start_compress(&jpeg, TRUE);
-    const unsigned char exif[] = {
+    const std::vector<unsigned char> exif = {
         'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, static_cast<unsigned char>(offset >> 24),
         static_cast<unsigned char>(offset >> 16), static_cast<unsigned char>(offset >> 8),
         static_cast<unsigned char>(offset),
         // the directory: one entry, tag 0112h, type SHORT, count 1, value 6
         0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0};
-    jpeg_write_marker(&jpeg, JPEG_APP0 + 1, exif, sizeof exif);
-    std::vector<JSAMPLE> row(16 * 3, 128);
-    while (jpeg.next_scanline < jpeg.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&jpeg, &p, 1);
-    }
-    jpeg_finish_compress(&jpeg);
-    jpeg_destroy_compress(&jpeg);
-    std::fclose(out);
-    return path;
+    return tool_tests::write_exif_jpeg(dir.file("picture.jpg"), 16, 8, exif,
+                                       [](int) { return 128; });
 }
 
 TEST(ExifOffset, OnlyADirectoryInsideTheBlockTurnsThePicture) {

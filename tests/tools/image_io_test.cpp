@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <jpeglib.h>
+#include <vector>
 
+#include "exif_jpeg.h"
 #include "image_io.h"
 #include "temp_dir.h"
 #include "tool_error.h"
@@ -27,35 +27,13 @@ TEST(ImageIo, PngRoundTripIsExact) {
 
 // A phone's JPEG stored sideways, with Exif orientation 6 (turn 90 degrees clockwise).
 std::string sideways_jpeg(const TempDir& dir) {
-    const std::string path = dir.file("phone.jpg");
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    jpeg_compress_struct jpeg{};
-    jpeg_error_mgr error{};
-    jpeg.err = jpeg_std_error(&error);
-    jpeg_create_compress(&jpeg);
-    jpeg_stdio_dest(&jpeg, out);
-    jpeg.image_width = 32;
-    jpeg.image_height = 16;
-    jpeg.input_components = 3;
-    jpeg.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&jpeg);
-    jpeg_set_quality(&jpeg, 95, TRUE);
-    jpeg_start_compress(&jpeg, TRUE);
     // Exif: TIFF header (big-endian), one IFD entry: orientation (0112h), SHORT, 1, 6.
-    const unsigned char exif[] = {'E',  'x',  'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
-                                  0x01, 0x12, 0,   3,   0, 0, 0,   1,   0, 6,  0, 0, 0, 0, 0, 0};
-    jpeg_write_marker(&jpeg, JPEG_APP0 + 1, exif, sizeof exif);
-    std::vector<unsigned char> row(32 * 3);
-    while (jpeg.next_scanline < 16) {
-        // The stored top row is white, the rest black.
-        std::fill(row.begin(), row.end(), jpeg.next_scanline < 4 ? 255 : 0);
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&jpeg, &p, 1);
-    }
-    jpeg_finish_compress(&jpeg);
-    jpeg_destroy_compress(&jpeg);
-    std::fclose(out);
-    return path;
+    const std::vector<unsigned char> exif = {'E', 'x', 'i', 'f', 0, 0,    'M',  'M', 0, 42, 0,
+                                             0,   0,   8,   0,   1, 0x01, 0x12, 0,   3, 0,  0,
+                                             0,   1,   0,   6,   0, 0,    0,    0,   0, 0};
+    // The stored top rows are white, the rest black.
+    return tool_tests::write_exif_jpeg(dir.file("phone.jpg"), 32, 16, exif,
+                                       [](int row) { return row < 4 ? 255 : 0; });
 }
 
 TEST(ImageIo, JpegIsTurnedAsItsExifOrientationSays) {
