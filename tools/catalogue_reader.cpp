@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "browser/info_panel.h"
 #include "kiosk_text.h"
+#include "picture/line_buffer.h"
 
 namespace tool {
 
@@ -194,8 +196,11 @@ std::string CatalogueEntry::picture_file() const {
     return slot.empty() ? "" : slot.substr(0, slot.size() - 1);
 }
 
+// The name the kiosk's information panel opens.
 std::string CatalogueEntry::text_file() const {
-    return slot.substr(0, slot.size() < 4 ? 0 : slot.size() - 4) + "txt";
+    char name[LINE_BUFFER_BYTES + 3];
+    derive_text_name(slot.c_str(), name);
+    return name;
 }
 
 CatalogueReading read_catalogue(const std::string& bytes, const std::string& name) {
