@@ -1,29 +1,30 @@
 #!/usr/bin/env bash
 # Compares vgakiosk-tool's conversion of photographs into the 256-colour cube with
-# ImageMagick's Floyd-Steinberg remap onto the same cube: quality and time.
+# ImageMagick's Floyd-Steinberg remap onto the same cube, done in sRGB and in linear
+# light (-colorspace RGB before and after): quality and time.
 #
-# Quality is what the eye sees of a dither: both results and the source are blurred
-# a little (Gaussian, sigma 1 pixel) and compared with RMSE, in 8-bit sRGB units.
-# The blur is done in linear light, as light from neighbouring pixels adds up on the
-# screen; the same figure with the blur done on the sRGB values is shown too.
+# Quality is what the eye sees of a dither at kiosk distance: the source and each
+# result are blurred in linear light (Gaussian, sigma 1.2 pixels) and compared in
+# CIELAB; the figure is the mean delta E (CIE 1976), lower is better. "ratio" is
+# ours over the better of ImageMagick's two.
 #
-# Needs: ImageMagick (apt-get install imagemagick) and photographs; by default the
-# ones of mate-backgrounds (apt-get install mate-backgrounds). Other photos can be
-# given as arguments.
+# Needs: ImageMagick (apt-get install imagemagick), the build's vgk-dither-error and
+# photographs; by default the nature ones of mate-backgrounds (apt-get install
+# mate-backgrounds). Other photos can be given as arguments.
 #
 #   bench/convert_compare.sh [PHOTO...]
-#   TOOL=build/vgakiosk-tool RUNS=5 SIGMA=1 bench/convert_compare.sh
+#   TOOL=build/vgakiosk-tool RUNS=5 SIGMA=1.2 bench/convert_compare.sh
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 tool=${TOOL:-$here/build/vgakiosk-tool}
 runs=${RUNS:-5}
-sigma=${SIGMA:-1}
+sigma=${SIGMA:-1.2}
+error=${DITHER_ERROR:-$(dirname "$tool")/bench/vgk-dither-error}
 # The real ImageMagick, not a wrapper that some PATHs put first.
 im=${IM_CONVERT:-/usr/bin/convert}
-compare=${IM_COMPARE:-/usr/bin/compare}
 
-for program in "$tool" "$im" "$compare"; do
+for program in "$tool" "$im" "$error"; do
     [[ -x $program ]] || { echo "convert_compare: $program is missing" >&2; exit 2; }
 done
 
@@ -58,47 +59,50 @@ seconds() {
     awk -v a="$start" -v b="$end" -v n="$runs" 'BEGIN { print (b - a) / n }'
 }
 
-# RMSE in 8-bit units of two pictures after the blur; $3 is linear or srgb.
-blurred_rmse() {
-    local space=$3 a="$work/a.png" b="$work/b.png"
-    if [[ $space == linear ]]; then
-        "$im" "$1" -colorspace RGB -gaussian-blur 0x"$sigma" -colorspace sRGB "$a"
-        "$im" "$2" -colorspace RGB -gaussian-blur 0x"$sigma" -colorspace sRGB "$b"
-    else
-        "$im" "$1" -gaussian-blur 0x"$sigma" "$a"
-        "$im" "$2" -gaussian-blur 0x"$sigma" "$b"
-    fi
-    # compare's exit status tells whether the pictures differ; only its figure counts.
-    { "$compare" -metric RMSE "$a" "$b" null: 2>&1 || true; } | sed -E 's/.*\((.*)\).*/\1/' |
-        awk '{ printf "%.2f", $1 * 255 }'
-}
+"$im" "$work/cube.png" -colorspace RGB "$work/cube-linear.miff"
 
-printf '%-22s %14s %14s %14s %14s %9s %9s\n' photo "tool linear" "IM linear" \
-    "tool sRGB" "IM sRGB" "tool s" "IM s"
-sum_tl=0 sum_il=0 sum_ts=0 sum_is=0 sum_tt=0 sum_it=0 count=0
+printf '%-18s %9s %9s %9s %7s %9s %9s %9s %7s\n' photo "ours" "IM sRGB" "IM lin" ratio \
+    "ours s" "IM sRGB s" "IM lin s" "time"
+total() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
+sum_t=0 sum_s=0 sum_l=0 sum_tt=0 sum_ts=0 sum_tl=0 count=0 status=0
 for photo in "${photos[@]}"; do
     name=$(basename "$photo")
     src="$work/source.png"
-    # Both get the same 640x400 source, so that only the dithering differs.
+    # All get the same 640x400 source, so that only the dithering differs.
     "$im" "$photo" -resize '640x400^' -gravity center -extent 640x400 -strip "$src"
 
     t_tool=$(seconds "$tool" convert "$src" "$work/tool.vga")
     "$tool" export "$work/tool.vga" "$work/tool.png" >/dev/null
-    t_im=$(seconds "$im" "$src" -dither FloydSteinberg -remap "$work/cube.png" "$work/im.png")
+    # Pictures must never use colour 16 (black on adapters 1 and 2 once the browser
+    # has been shown).
+    sixteen=$(LC_ALL=C tr -dc '\020' <"$work/tool.vga" | wc -c)
+    if [[ $sixteen -ne 0 ]]; then
+        echo "convert_compare: $name: $sixteen pixels of colour 16" >&2
+        status=1
+    fi
+    t_srgb=$(seconds "$im" "$src" -dither FloydSteinberg -remap "$work/cube.png" "$work/srgb.png")
+    t_lin=$(seconds "$im" "$src" -colorspace RGB -dither FloydSteinberg \
+        -remap "$work/cube-linear.miff" -colorspace sRGB "$work/linear.png")
 
-    tl=$(blurred_rmse "$src" "$work/tool.png" linear)
-    il=$(blurred_rmse "$src" "$work/im.png" linear)
-    ts=$(blurred_rmse "$src" "$work/tool.png" srgb)
-    is=$(blurred_rmse "$src" "$work/im.png" srgb)
-    printf '%-22s %14s %14s %14s %14s %9.3f %9.3f\n' "$name" "$tl" "$il" "$ts" "$is" "$t_tool" "$t_im"
-    add() { awk -v a="$1" -v b="$2" 'BEGIN { print a + b }'; }
-    sum_tl=$(add "$sum_tl" "$tl") sum_il=$(add "$sum_il" "$il")
-    sum_ts=$(add "$sum_ts" "$ts") sum_is=$(add "$sum_is" "$is")
-    sum_tt=$(add "$sum_tt" "$t_tool") sum_it=$(add "$sum_it" "$t_im")
+    e_tool=$("$error" "$src" "$work/tool.png" "$sigma")
+    e_srgb=$("$error" "$src" "$work/srgb.png" "$sigma")
+    e_lin=$("$error" "$src" "$work/linear.png" "$sigma")
+    ratio=$(awk -v t="$e_tool" -v s="$e_srgb" -v l="$e_lin" 'BEGIN { print t / (s < l ? s : l) }')
+    time_ratio=$(awk -v t="$t_tool" -v s="$t_srgb" -v l="$t_lin" \
+        'BEGIN { print t / (s < l ? s : l) }')
+    printf '%-18s %9.3f %9.3f %9.3f %7.3f %9.3f %9.3f %9.3f %7.3f\n' "$name" "$e_tool" "$e_srgb" \
+        "$e_lin" "$ratio" "$t_tool" "$t_srgb" "$t_lin" "$time_ratio"
+    sum_t=$(total "$sum_t" "$e_tool") sum_s=$(total "$sum_s" "$e_srgb") sum_l=$(total "$sum_l" "$e_lin")
+    sum_tt=$(total "$sum_tt" "$t_tool") sum_ts=$(total "$sum_ts" "$t_srgb")
+    sum_tl=$(total "$sum_tl" "$t_lin")
     count=$((count + 1))
 done
 mean() { awk -v a="$1" -v n="$count" 'BEGIN { print a / n }'; }
-printf '%-22s %14.2f %14.2f %14.2f %14.2f %9.3f %9.3f\n' "mean of $count" "$(mean "$sum_tl")" \
-    "$(mean "$sum_il")" "$(mean "$sum_ts")" "$(mean "$sum_is")" "$(mean "$sum_tt")" "$(mean "$sum_it")"
-echo "RMSE after a Gaussian blur of sigma $sigma, in 8-bit units (lower is better);" \
-    "seconds per conversion of a 640x400 PNG, mean of $runs runs."
+ratio=$(awk -v t="$sum_t" -v s="$sum_s" -v l="$sum_l" 'BEGIN { print t / (s < l ? s : l) }')
+time_ratio=$(awk -v t="$sum_tt" -v s="$sum_ts" -v l="$sum_tl" 'BEGIN { print t / (s < l ? s : l) }')
+printf '%-18s %9.3f %9.3f %9.3f %7.3f %9.3f %9.3f %9.3f %7.3f\n' "mean of $count" \
+    "$(mean "$sum_t")" "$(mean "$sum_s")" "$(mean "$sum_l")" "$ratio" "$(mean "$sum_tt")" \
+    "$(mean "$sum_ts")" "$(mean "$sum_tl")" "$time_ratio"
+echo "Mean CIELAB delta E after a linear-light Gaussian blur of sigma $sigma (lower is better);" \
+    "seconds per conversion of a 640x400 PNG, mean of $runs runs; time: ours over IM's faster."
+exit "$status"

@@ -2,15 +2,17 @@
 // outlines, pointer limits and entry 0's text, then a five-second hold.
 #include "app/browser_setup.h"
 
-#include "app/fatal_exit.h"
 #include "app/startup.h"
 #include "browser/info_panel.h"
+#include "browser/layout.h"
 #include "browser/screen.h"
 #include "display/graphics.h"
 #include "display/video.h"
 #include "mouse/mouse.h"
 #include "picture/catalogue.h"
+#include "picture/file_notes.h"
 #include "picture/raw_file.h"
+#include "platform/fatal_exit.h"
 
 std::string map_name;
 
@@ -28,21 +30,31 @@ std::uint8_t* save_screen_block(std::int16_t x1, std::int16_t y1, std::int16_t x
     return block;
 }
 
+// The whole file into the top left of the picture buffer.
+std::int16_t load_bitmap(const char* name, const BrowserBitmap& bitmap) {
+    return load_raw_rows(name, picture_buffer, 0, 0, bitmap.file_rows, bitmap.file_width);
+}
+
+void draw_bitmap(const BrowserBitmap& bitmap) {
+    draw_bitmap16(picture_buffer, bitmap.top, bitmap.left, bitmap.rows, bitmap.columns);
+}
+
 } // namespace
 
 void set_up_browser(const char* map_argument, const char* catalogue_argument) {
-    set_video_mode(0x12);
-    load_palette(BROWSER_PALETTE);
+    switch_to_browser_mode();
     draw_browser_screen();
 
-    if (load_raw_rows("text1.vga", picture_buffer, 0, 0, 30, 130) != 0) {
+    if (const std::int16_t result = load_bitmap("text1.vga", TITLE_STRIP); result != 0) {
+        note_raw_file_failure("text1.vga", result, KioskFile::fixed);
         fatal_exit("Text error...", -5);
     }
-    draw_bitmap16(picture_buffer, 1, 250, 25, 120);
-    if (load_raw_rows("text2.vga", picture_buffer, 0, 0, 30, 640) != 0) {
+    draw_bitmap(TITLE_STRIP);
+    if (const std::int16_t result = load_bitmap("text2.vga", BOTTOM_STRIP); result != 0) {
+        note_raw_file_failure("text2.vga", result, KioskFile::fixed);
         fatal_exit("Text error...", -5);
     }
-    draw_bitmap16(picture_buffer, 456, 1, 23, 600);
+    draw_bitmap(BOTTOM_STRIP);
 
     set_colour(FRAME_COLOUR);
     move_to(265, 456);
@@ -50,10 +62,11 @@ void set_up_browser(const char* map_argument, const char* catalogue_argument) {
 
     map_name = map_argument;
     load_catalogue(catalogue_argument);
-    if (load_raw_rows(map_name.c_str(), picture_buffer, 0, 0, 256, 256) != 0) {
+    if (const std::int16_t result = load_bitmap(map_name.c_str(), MAP_BITMAP); result != 0) {
+        note_raw_file_failure(map_name.c_str(), result, KioskFile::content);
         fatal_exit("Map name error...", -5);
     }
-    draw_bitmap16(picture_buffer, 30, 1, 230, 230);
+    draw_bitmap(MAP_BITMAP);
 
     map_block = save_screen_block(1, 30, 261, 259);
     title_block = save_screen_block(250, 1, 380, 30);
@@ -65,8 +78,7 @@ void set_up_browser(const char* map_argument, const char* catalogue_argument) {
         draw_rectangle(BORDER, entry.left, entry.top, entry.right, entry.bottom);
     }
 
-    mouse_set_y_limits(22, 250);
-    mouse_set_x_limits(1, 600);
+    confine_pointer();
     show_place_info(0);
     five_second_hold();
 }

@@ -5,13 +5,14 @@
 #include <cstdlib>
 
 #include "app/browser_setup.h"
-#include "app/fatal_exit.h"
 #include "browser/browsing.h"
 #include "display/video.h"
 #include "mouse/mouse.h"
+#include "picture/file_notes.h"
 #include "picture/raw_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/fatal_exit.h"
 #include "platform/interrupt.h"
 
 std::uint16_t driver_present = 0;
@@ -55,8 +56,10 @@ void reset_mouse() {
 void vgakiosk_main(int argc, char** argv) {
     set_video_mode(0x03);
     if (argc < 4) {
+        note_missing_arguments(argc - 1);
         fatal_exit("Parameters...", -13);
     }
+    remember_kiosk_arguments(argv[1], argv[2]);
     AdapterType = adapter_argument(argv[3]);
     if (AdapterType != ADAPTER_PARADISE && AdapterType != ADAPTER_ATI) {
         AdapterType = ADAPTER_VGA;
@@ -72,7 +75,10 @@ void vgakiosk_main(int argc, char** argv) {
     if (picture_buffer == nullptr) {
         fatal_exit("Memory problem...", -4);
     }
-    if (load_raw_rows("first.vga", picture_buffer, 0, 0, PICTURE_ROWS, PICTURE_WIDTH) != 0) {
+    if (const std::int16_t result =
+            load_raw_rows("first.vga", picture_buffer, 0, 0, PICTURE_ROWS, PICTURE_WIDTH);
+        result != 0) {
+        note_raw_file_failure("first.vga", result, KioskFile::fixed);
         fatal_exit("Text error...", -5);
     }
     load_palette(CUBE_PALETTE);

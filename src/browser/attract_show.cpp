@@ -4,16 +4,17 @@
 
 #include <cstring>
 
-#include "app/fatal_exit.h"
 #include "browser/screen.h"
 #include "display/graphics.h"
 #include "display/video.h"
 #include "mouse/mouse.h"
 #include "picture/catalogue.h"
+#include "picture/file_notes.h"
 #include "picture/line_buffer.h"
 #include "picture/raw_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/fatal_exit.h"
 
 namespace {
 
@@ -50,7 +51,10 @@ void load_entry_picture(std::int16_t n) {
     if (length > 0) {
         line_buffer[length - 1] = '\0';
     }
-    if (load_raw_rows(line_buffer, picture_buffer, 0, 0, PICTURE_ROWS, PICTURE_WIDTH) != 0) {
+    if (const std::int16_t result =
+            load_raw_rows(line_buffer, picture_buffer, 0, 0, PICTURE_ROWS, PICTURE_WIDTH);
+        result != 0) {
+        note_raw_file_failure(line_buffer, result, KioskFile::content);
         fatal_exit("Image name error", -11);
     }
 }
@@ -77,12 +81,8 @@ std::int16_t run_attract_show() {
         }
     }
 
-    set_video_mode(0x12);
-    load_palette(BROWSER_PALETTE);
-    draw_browser_screen();
-    redraw_map_layer();
-    draw_position_gauge(static_cast<std::int16_t>(index));
-    mouse_set_y_limits(22, 250);
-    mouse_set_x_limits(1, 600);
+    switch_to_browser_mode();
+    redraw_browser(static_cast<std::int16_t>(index));
+    confine_pointer();
     return 0;
 }

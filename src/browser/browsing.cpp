@@ -2,9 +2,9 @@
 // cycle that alternates it with the attract show.
 #include "browser/browsing.h"
 
-#include "app/fatal_exit.h"
 #include "browser/attract_show.h"
 #include "browser/info_panel.h"
+#include "browser/layout.h"
 #include "browser/screen.h"
 #include "display/graphics.h"
 #include "display/video.h"
@@ -12,6 +12,7 @@
 #include "picture/catalogue.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/fatal_exit.h"
 
 namespace {
 
@@ -20,7 +21,10 @@ constexpr double IDLE_LIMIT_SECONDS = 300.0;
 
 // A left click acts once. After a selection, a step or a picture view, the button
 // acts again only once a reading has found it other than the left button alone, so
-// that a press held for many passes of the loop is one click, not many.
+// that a press held for many passes of the loop is one click, not many. A target
+// reads the mouse again for its own area test; a release found by that reading arms
+// the button for later readings only, never for the target that made it, or the
+// click that was just taken would be taken once more.
 bool button_armed = false;
 
 std::int16_t current = 0;
@@ -37,10 +41,17 @@ void read_mouse() {
     }
 }
 
-bool pointer_in(std::uint16_t x_above, std::uint16_t x_below, std::uint16_t y_above,
-                std::uint16_t y_below) {
-    return x_above < mouse_state.x && mouse_state.x < x_below && y_above < mouse_state.y &&
-           mouse_state.y < y_below;
+// A target's own reading: true when the button was armed before it, so that the
+// target may take the click.
+bool read_mouse_for_target() {
+    const bool armed = button_armed;
+    read_mouse();
+    return armed;
+}
+
+bool pointer_in(const PointerArea& area) {
+    return area.x_above < mouse_state.x && mouse_state.x < area.x_below &&
+           area.y_above < mouse_state.y && mouse_state.y < area.y_below;
 }
 
 bool same_rectangle(const PlaceEntry& a, const PlaceEntry& b) {
@@ -84,15 +95,11 @@ void view_picture() {
             break;
         }
     }
-    set_video_mode(0x12);
-    load_palette(BROWSER_PALETTE);
+    switch_to_browser_mode();
     idle_start = pc::clock_seconds();
-    draw_browser_screen();
-    redraw_map_layer();
-    draw_position_gauge(current);
+    redraw_browser(current);
     show_place_info(current);
-    mouse_set_y_limits(22, 250);
-    mouse_set_x_limits(1, 600);
+    confine_pointer();
     mouse_show();
 }
 
@@ -103,10 +110,7 @@ void select_on_map() {
     const std::uint16_t x = mouse_state.x, y = mouse_state.y;
     for (int i = 0; i <= catalogue.last_entry; ++i) {
         const PlaceEntry& place = entry(i);
-        if (!(static_cast<std::uint16_t>(place.left - 3) < x &&
-              x < static_cast<std::uint16_t>(place.right + 2) &&
-              static_cast<std::uint16_t>(place.top - 3) < y &&
-              y < static_cast<std::uint16_t>(place.bottom + 2))) {
+        if (!(in_hit_span(place.left, place.right, x) && in_hit_span(place.top, place.bottom, y))) {
             continue;
         }
         if (shares_a_bound(place, entry(current))) {
@@ -148,28 +152,25 @@ std::int16_t run_browsing() {
         read_mouse();
 
         if (left_button_alone()) { // Show Image
-            read_mouse();
-            if (button_armed && pointer_in(261, 385, 48, 91)) {
+            if (read_mouse_for_target() && pointer_in(SHOW_IMAGE_AREA)) {
                 view_picture();
             }
         }
         if (left_button_alone()) { // Previous Image
-            read_mouse();
-            if (button_armed && pointer_in(261, 385, 111, 153) && current > 0 &&
+            if (read_mouse_for_target() && pointer_in(PREVIOUS_IMAGE_AREA) && current > 0 &&
                 same_rectangle(entry(current - 1), entry(current))) {
                 step_to(static_cast<std::int16_t>(current - 1));
             }
         }
         if (left_button_alone()) { // Next Image
-            read_mouse();
-            if (button_armed && pointer_in(261, 384, 176, 218) && current < catalogue.last_entry &&
+            if (read_mouse_for_target() && pointer_in(NEXT_IMAGE_AREA) &&
+                current < catalogue.last_entry &&
                 same_rectangle(entry(current + 1), entry(current))) {
                 step_to(static_cast<std::int16_t>(current + 1));
             }
         }
         if (left_button_alone()) { // the map
-            read_mouse();
-            if (button_armed) {
+            if (read_mouse_for_target()) {
                 select_on_map();
             }
         }

@@ -4,36 +4,29 @@
 
 #include <cstring>
 
-#include "app/fatal_exit.h"
 #include "browser/screen.h"
+#include "browser/text_name.h"
 #include "display/graphics.h"
 #include "picture/catalogue.h"
+#include "picture/file_notes.h"
 #include "picture/line_buffer.h"
+#include "platform/fatal_exit.h"
 #include "platform/files.h"
 
 namespace {
 
-constexpr int NAME_CHARACTERS = 80;
 constexpr int PIECE_CHARACTERS = 75;
 constexpr int FIRST_TEXT_ROW = 18;
 constexpr int LAST_TEXT_ROW = 28;
 
 } // namespace
 
-void derive_text_name(const char* picture_line, char* name) {
-    // The stored line ends with its line end: dropping four characters drops it and
-    // the three extension letters. A shorter line loses all it has.
-    const std::size_t length = strnlen(picture_line, NAME_CHARACTERS);
-    const std::size_t kept = length < 4 ? 0 : length - 4;
-    std::memcpy(name, picture_line, kept);
-    std::memcpy(name + kept, "txt", 4);
-}
-
 void show_place_info(std::int16_t n) {
-    char name[NAME_CHARACTERS + 4];
+    char name[LINE_BUFFER_BYTES + 3];
     derive_text_name(catalogue.picture_names[n], name);
     pc::File* text = pc::file_open(name, true);
     if (text == nullptr) {
+        note_open_failure(name, KioskFile::content);
         fatal_exit("Text file error...", -7);
     }
 

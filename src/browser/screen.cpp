@@ -2,7 +2,10 @@
 // and the position gauge.
 #include "browser/screen.h"
 
+#include "browser/layout.h"
 #include "display/graphics.h"
+#include "display/video.h"
+#include "mouse/mouse.h"
 #include "picture/catalogue.h"
 
 std::uint8_t* map_block = nullptr;
@@ -103,4 +106,20 @@ void draw_position_gauge(std::int16_t n) {
     }
     set_colour(OUTLINE_COLOUR);
     draw_rectangle(FILL, 626, y, 628, 450);
+}
+
+void switch_to_browser_mode() {
+    set_video_mode(0x12);
+    load_palette(BROWSER_PALETTE);
+}
+
+void redraw_browser(std::int16_t n) {
+    draw_browser_screen();
+    redraw_map_layer();
+    draw_position_gauge(n);
+}
+
+void confine_pointer() {
+    mouse_set_y_limits(POINTER_TOP, POINTER_BOTTOM);
+    mouse_set_x_limits(POINTER_LEFT, POINTER_RIGHT);
 }

@@ -22,3 +22,11 @@ extern std::uint8_t* bottom_block;
 void draw_browser_screen();
 void redraw_map_layer();
 void draw_position_gauge(std::int16_t n);
+
+// The rebuild of the browser after a full-screen picture, in three parts, since the
+// return from a picture view does more between them: the 16-colour mode with the
+// browser's colours; the screen put back from the saved blocks with the gauge at
+// entry n; the pointer confined to where it can go on the browser.
+void switch_to_browser_mode();
+void redraw_browser(std::int16_t n);
+void confine_pointer();

@@ -5,11 +5,13 @@
 #include <cstdint>
 
 #include "display/graphics.h"
+#include "platform/adapter.h"
+#include "platform/font8x16.h"
 
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
-constexpr int CELL_WIDTH = 8;
-constexpr int CELL_HEIGHT = 16;
+constexpr int SCREEN_WIDTH = pc::PLANAR_WIDTH;
+constexpr int SCREEN_HEIGHT = pc::PLANAR_HEIGHT;
+constexpr int CELL_WIDTH = pc::FONT_WIDTH;
+constexpr int CELL_HEIGHT = pc::FONT_HEIGHT;
 constexpr int GRID_ROWS = SCREEN_HEIGHT / CELL_HEIGHT;  // 30
 constexpr int GRID_COLUMNS = SCREEN_WIDTH / CELL_WIDTH; // 80
 constexpr int PLANE_COUNT = 4;

@@ -2,8 +2,8 @@
 // banks of video memory on the Paradise and ATI Super VGA adapters.
 #include <algorithm>
 
-#include "app/fatal_exit.h"
 #include "display/video.h"
+#include "platform/fatal_exit.h"
 #include "platform/memory.h"
 #include "platform/video_bios.h"
 

@@ -3,14 +3,29 @@
 
 #include <cstring>
 
-#include "app/fatal_exit.h"
 #include "display/graphics.h"
+#include "platform/dac.h"
+#include "platform/fatal_exit.h"
 #include "platform/memory.h"
 #include "platform/video_bios.h"
 
 std::int16_t AdapterType = ADAPTER_VGA;
 
+namespace {
+
+// The way out leaves the screen cleared in text mode whatever mode it was in. The
+// Super VGA pictures switched default palette loading off; text mode wants it back.
+void restore_text_mode() {
+    pc::bios_palette_loading(true);
+    set_video_mode(0x13);
+    set_video_mode(0x03);
+}
+
+} // namespace
+
 std::uint16_t set_video_mode(std::int16_t mode) {
+    // Whoever changes the mode owes the return to text mode on the way out.
+    at_fatal_exit(restore_text_mode);
     const auto wanted = static_cast<std::uint8_t>(mode);
     pc::bios_set_mode(wanted);
     if (pc::bios_get_mode() != wanted) {
@@ -21,7 +36,7 @@ std::uint16_t set_video_mode(std::int16_t mode) {
         // Pixel value k shows DAC entry k, and the border shows entry 16: the EGA
         // colours and a black border, whatever the default palette setting.
         std::uint8_t table[17 * 3] = {};
-        std::memcpy(table, EGA_COLOURS, sizeof EGA_COLOURS);
+        std::memcpy(table, pc::EGA_COLOURS, sizeof pc::EGA_COLOURS);
         pc::bios_load_dac_block(0, 17, table);
     }
     return 1;
@@ -46,6 +61,8 @@ std::int32_t remap_palette_entry(std::int16_t index, std::int32_t colour) {
 std::int16_t load_palette(std::int16_t kind) {
     auto* table = static_cast<std::uint8_t*>(pc::mem_alloc(pc::AllocSite::palette, 768));
     if (table == nullptr) {
+        // Misspelt on purpose: this is the message the kiosk has always printed here,
+        // and whoever watches its output for it looks for exactly this text.
         fatal_exit("Memory promblem...", -1);
     }
     std::uint16_t count = 0;
@@ -66,10 +83,15 @@ std::int16_t load_palette(std::int16_t kind) {
 }
 
 void set_mode_keep_palette(std::int16_t mode) {
+    at_fatal_exit(restore_text_mode);
     pc::bios_palette_loading(false);
     pc::bios_set_mode(static_cast<std::uint8_t>(mode));
 }
 
+// Entries 0 to 15 only. Entry 16 keeps the black that the browser's mode set gave the
+// border, and the Super VGA modes keep the DAC, so there picture colour 16 shows black
+// instead of its cube colour. Deliberate: the pictures look as they always have on
+// those adapters, and plain VGA reloads the whole cube anyway.
 void cube_colours_low16() {
     for (std::int16_t i = 0; i < 16; ++i) {
         const std::int32_t red = (i & 3) * 16;

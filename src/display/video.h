@@ -19,9 +19,6 @@ constexpr std::int16_t CUBE_PALETTE = 19;
 // The browser's 16 colours, red, green and blue of 6 bits.
 extern const std::uint8_t BROWSER_COLOURS[16][3];
 
-// The standard EGA colours that the 16-colour mode starts with.
-extern const std::uint8_t EGA_COLOURS[16][3];
-
 // Entry i of the colour cube (2-3-3 pixel bytes), as 6-bit red, green and blue.
 void cube_colour(int i, std::uint8_t rgb[3]);
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "host/command_line/host_options.h"
 #include "host/headless/headless_host.h"
-#include "host/options.h"
 #include "host/window/window_host.h"
 #include "platform/adapter.h"
 #include "platform/host.h"
@@ -35,6 +35,17 @@ int main(int argc, char** argv) {
         return refuse(*reason, 2);
     }
     host::Options& options = std::get<host::Options>(parsed);
+    if (options.help) {
+        std::fputs(host::usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("vgakiosk " VGAKIOSK_VERSION);
+        return 0;
+    }
+    if (const std::string note = host::one_dash_note(options); !note.empty()) {
+        std::fprintf(stderr, "vgakiosk: %s\n", note.c_str());
+    }
 
     pc::reset_adapter(!options.no_vga);
     pc::install_mouse_driver(!options.no_mouse);

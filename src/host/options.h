@@ -3,7 +3,6 @@
 
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "platform/memory.h"
@@ -11,17 +10,17 @@
 namespace host {
 
 struct Options {
+    bool help = false;    // print the usage and end, status 0
+    bool version = false; // print the name and version and end, status 0
     bool headless = false;
     bool fullscreen = false;
     bool no_mouse = false;
     bool no_vga = false;
-    std::string input; // the script, headless only
+    std::string input;         // the script, headless only
+    std::string exit_snapshot; // headless: what the screen shows when the program ends
     std::string trace;
     std::vector<std::pair<pc::AllocSite, unsigned>> failing_allocations;
     std::vector<char*> program_arguments; // the program's name, then what follows the options
 };
-
-// The options, or the one-line reason why the host cannot start.
-std::variant<Options, std::string> parse_options(int argc, char** argv);
 
 } // namespace host

@@ -4,10 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "app/fatal_exit.h"
+#include "picture/file_notes.h"
 #include "picture/line_buffer.h"
 #include "picture/row_image.h"
+#include "platform/console.h"
+#include "platform/fatal_exit.h"
 #include "platform/files.h"
 
 Catalogue catalogue;
@@ -44,12 +47,13 @@ struct CatalogueFile {
 // A catalogue that cannot be shown sensibly: say where it is wrong, then end.
 [[noreturn]] __attribute__((format(printf, 2, 3))) void reject(const CatalogueFile& catalogue_file,
                                                                const char* reason, ...) {
-    std::fprintf(stderr, "%s: line %d: ", catalogue_file.name, catalogue_file.line);
+    char explained[160];
     va_list arguments;
     va_start(arguments, reason);
-    std::vfprintf(stderr, reason, arguments);
+    std::vsnprintf(explained, sizeof explained, reason, arguments);
     va_end(arguments);
-    std::fputc('\n', stderr);
+    note_for_operator(std::string(catalogue_file.name) + ": line " +
+                      std::to_string(catalogue_file.line) + ": " + explained + "; " + check_hint());
     fatal_exit("Image.txt file error...", -8);
 }
 
@@ -88,6 +92,7 @@ void read_rectangle(CatalogueFile& catalogue_file, PlaceEntry& entry) {
 void load_catalogue(const char* name) {
     pc::File* file = pc::file_open(name, true);
     if (file == nullptr) {
+        note_open_failure(name, KioskFile::content);
         fatal_exit("Image.txt file error...", -8);
     }
     CatalogueFile catalogue_file{name, file};

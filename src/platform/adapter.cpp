@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/dac.h"
+
 namespace pc {
 
 namespace {
@@ -12,10 +14,6 @@ Adapter the_adapter;
 // wheel of 24 hues at three saturations and three intensities, then black.
 std::array<std::uint8_t, 768> make_default_dac() {
     std::array<std::uint8_t, 768> dac{};
-    static const std::uint8_t ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                            {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                            {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     static const std::uint8_t greys[16] = {0,  5,  8,  11, 14, 17, 20, 24,
                                            28, 32, 36, 40, 45, 50, 56, 63};
     // For each intensity and saturation: the low component and the five steps up to high.
@@ -24,7 +22,7 @@ std::array<std::uint8_t, 768> make_default_dac() {
         {{0, 7, 14, 21, 28}, {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28}},
         {{0, 4, 8, 12, 16}, {8, 10, 12, 14, 16}, {11, 12, 13, 15, 16}}};
     int entry = 0;
-    for (const auto& colour : ega) {
+    for (const auto& colour : EGA_COLOURS) {
         std::copy(colour, colour + 3, &dac[3 * entry++]);
     }
     for (std::uint8_t grey : greys) {

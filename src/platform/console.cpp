@@ -25,6 +25,11 @@ void console_print(std::string_view text) {
     }
 }
 
+void console_print_error(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
 bool console_key_waiting() {
     interrupt_point();
     host().poll();

@@ -11,6 +11,10 @@ namespace pc {
 // appears on the text screen at the cursor.
 void console_print(std::string_view text);
 
+// Writes text to standard error unchanged: diagnostics for whoever sets the kiosk up,
+// never shown on the screen.
+void console_print_error(std::string_view text);
+
 // Whether a key is waiting (like kbhit).
 bool console_key_waiting();
 
@@ -27,7 +31,7 @@ int console_system(const char* command);
 // queue holds 30 codes, like the BIOS buffer's 15 keystrokes, and drops any beyond.
 void console_queue_key(std::uint8_t ascii, std::uint8_t scan = 0);
 
-// Back to power-up: an empty queue (tests).
+// Back to power-up: an empty queue (part of reset_machine).
 void reset_console();
 
 } // namespace pc

@@ -1,21 +1,22 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/c_file.h"
+#include "platform/dos_names.h"
 #include "platform/interrupt.h"
 #include "platform/trace.h"
 
 namespace pc {
 
 struct File {
-    struct CloseStream {
-        void operator()(std::FILE* stream) const { std::fclose(stream); }
-    };
-    std::unique_ptr<std::FILE, CloseStream> stream;
+    CFile stream;
     bool text = false;
     bool ended = false; // a Ctrl-Z ended a text stream
 };
@@ -51,12 +52,25 @@ int text_getc(File& file) {
     return c;
 }
 
+// The name as given costs one open, as it always did; only a name that is not there,
+// or one written the DOS way with backslashes or a drive, is looked up as DOS finds it.
+std::FILE* open_for_reading(const char* name) {
+    if (std::strchr(name, '\\') == nullptr && std::strchr(name, ':') == nullptr) {
+        std::FILE* stream = std::fopen(name, "rb");
+        if (stream != nullptr || (errno != ENOENT && errno != ENOTDIR)) {
+            return stream;
+        }
+    }
+    const DosLookup found = look_up_as_dos(name);
+    return found ? std::fopen(found.path.c_str(), "rb") : nullptr;
+}
+
 } // namespace
 
 File* file_open(const char* name, bool text) {
     interrupt_point();
     auto file = std::make_unique<File>();
-    file->stream.reset(std::fopen(name, "rb"));
+    file->stream.reset(open_for_reading(name));
     if (file->stream && is_directory(file->stream.get())) {
         file->stream.reset();
     }

@@ -10,7 +10,8 @@ namespace pc {
 struct File;
 
 // nullptr when the file cannot be opened for reading (missing, unreadable, or a
-// directory, which DOS cannot open as a file).
+// directory, which DOS cannot open as a file). The file is found as DOS finds it
+// (look_up_as_dos): its name's case and backslashes are no obstacle.
 File* file_open(const char* name, bool text);
 
 // Reads up to bytes bytes; the number read (binary streams).

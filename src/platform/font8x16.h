@@ -6,6 +6,9 @@
 
 namespace pc {
 
+constexpr int FONT_WIDTH = 8;
+constexpr int FONT_HEIGHT = 16;
+
 extern const std::uint8_t FONT_8X16[256 * 16];
 
 } // namespace pc

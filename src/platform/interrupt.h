@@ -25,7 +25,7 @@ void raise_interrupt();
 // Runs the installed handler when a signal is pending and not ignored.
 void interrupt_point();
 
-// Back to power-up: nothing installed, nothing pending (tests).
+// Back to power-up: nothing installed, nothing pending (part of reset_machine).
 void reset_interrupts();
 
 } // namespace pc

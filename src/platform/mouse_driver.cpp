@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/adapter.h"
 #include "platform/host.h"
 #include "platform/interrupt.h"
 #include "platform/trace.h"
@@ -11,8 +12,9 @@ namespace pc {
 
 namespace {
 
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
+// The driver's coordinates are the pixels of the 640x480 screen.
+constexpr int SCREEN_WIDTH = PLANAR_WIDTH;
+constexpr int SCREEN_HEIGHT = PLANAR_HEIGHT;
 constexpr int BUTTONS = 2;
 
 struct Range {

@@ -38,7 +38,8 @@ struct PointerShape {
 };
 const PointerShape& pointer_shape();
 
-// Back to power-up: a driver installed, buttons up, nothing reset (tests).
+// Back to power-up: a driver installed, buttons up, nothing reset (part of
+// reset_machine).
 void reset_mouse_driver();
 
 } // namespace pc

@@ -5,25 +5,19 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/c_file.h"
 #include "platform/host.h"
 
 namespace pc {
 
 namespace {
 
-struct CloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-std::unique_ptr<std::FILE, CloseFile> trace_file;
+CFile trace_file;
 
 } // namespace
 
 bool trace_open(const char* path) {
     trace_file.reset(std::fopen(path, "w"));
-    return trace_file != nullptr;
-}
-
-bool tracing() {
     return trace_file != nullptr;
 }
 

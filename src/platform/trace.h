@@ -7,7 +7,6 @@ namespace pc {
 
 // Opens the trace file; false when it cannot be written.
 bool trace_open(const char* path);
-bool tracing();
 
 // printf-style; does nothing unless a trace is open.
 void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -3,6 +3,8 @@
 // kiosks, each the sample kiosk with one thing wrong, run through the real binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -22,7 +24,8 @@ struct Broken {
     std::function<void(const KioskDir&)> break_it;
     int status;          // 0: it runs until the script ends
     std::string message; // on standard output
-    std::string said;    // a part of standard error, which is empty when this is
+    std::string said;    // a part of its one line on standard error (DIR: the kiosk's
+                         // directory), which is empty when this is
 };
 
 // A visit that reads every entry's picture and text: the attract show through all four
@@ -122,19 +125,30 @@ TEST_P(BadContent, EndsWithItsMessageOrRuns) {
     if (b.said.empty()) {
         EXPECT_EQ(run.err, "");
     } else {
-        EXPECT_NE(run.err.find(b.said), std::string::npos) << run.err;
+        std::string said = b.said;
+        const std::string directory = std::filesystem::canonical(dir.path()).string();
+        for (std::size_t at = said.find("DIR"); at != std::string::npos; at = said.find("DIR")) {
+            said.replace(at, 3, directory);
+        }
+        EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(run.err.starts_with("vgakiosk: ")) << run.err;
     }
 }
 
 const std::string CATALOGUE_ERROR = "Image.txt file error...";
 const std::string PICTURE_ERROR = "Image name error";
+const std::string CHECK_HINT = "'vgakiosk-tool check " + std::string(SAMPLE_MAP) + " " +
+                               std::string(SAMPLE_CATALOGUE) + "' finds every such problem";
 
 INSTANTIATE_TEST_SUITE_P(
     Kiosks, BadContent,
     testing::Values(
         // The catalogue.
-        Broken{"catalogue_missing", removed(SAMPLE_CATALOGUE), 248, CATALOGUE_ERROR, ""},
-        Broken{"catalogue_a_directory", directory_for(SAMPLE_CATALOGUE), 248, CATALOGUE_ERROR, ""},
+        Broken{"catalogue_missing", removed(SAMPLE_CATALOGUE), 248, CATALOGUE_ERROR,
+               "'image.txt' in DIR: not found; " + CHECK_HINT},
+        Broken{"catalogue_a_directory", directory_for(SAMPLE_CATALOGUE), 248, CATALOGUE_ERROR,
+               "'image.txt' in DIR: a directory; " + CHECK_HINT},
         Broken{"catalogue_empty", catalogue(""), 248, CATALOGUE_ERROR, "image.txt: line 1:"},
         Broken{"catalogue_ends_before_an_entry",
                catalogue(sample_catalogue().substr(0, sample_catalogue().find("100,"))), 248,
@@ -148,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The last picture line without its line end loses its own last letter.
         Broken{"catalogue_ends_without_a_line_end",
                catalogue(sample_catalogue().substr(0, sample_catalogue().size() - 1)), 245,
-               PICTURE_ERROR, ""},
+               PICTURE_ERROR, "'p3.vg' in DIR: not found; " + CHECK_HINT},
         Broken{"first_line_minus_1", catalogue("-1\n" + catalogue_with(-1, "", "").substr(2)), 248,
                CATALOGUE_ERROR, "image.txt: line 1:"},
         Broken{"first_line_32767", catalogue("32767\n" + catalogue_with(-1, "", "").substr(2)), 248,
@@ -178,25 +192,35 @@ INSTANTIATE_TEST_SUITE_P(
                                   }
                                   return line.substr(0, 200);
                               }()),
-               245, PICTURE_ERROR, ""},
+               245, PICTURE_ERROR, "' in DIR: not found; " + CHECK_HINT},
         // Picture names.
-        Broken{"picture_name_empty", picture_line(1, "\n"), 245, PICTURE_ERROR, ""},
-        Broken{"picture_name_a_line_end_only", picture_line(1, "\r\n"), 245, PICTURE_ERROR, ""},
+        Broken{"picture_name_empty", picture_line(1, "\n"), 245, PICTURE_ERROR,
+               "'' in DIR: not found"},
+        Broken{"picture_name_a_line_end_only", picture_line(1, "\r\n"), 245, PICTURE_ERROR,
+               "'' in DIR: not found"},
+        // A carriage return inside the name is named, not sent to the terminal.
+        Broken{"picture_name_with_a_carriage_return", picture_line(1, "p\r1.vga\n"), 245,
+               PICTURE_ERROR, "'p\\x0D1.vga' in DIR: not found"},
         Broken{"picture_name_of_80_characters_last_entry",
-               picture_line(3, std::string(80, 'a') + "\n"), 245, PICTURE_ERROR, ""},
+               picture_line(3, std::string(80, 'a') + "\n"), 245, PICTURE_ERROR,
+               "aaa' in DIR: not found"},
         Broken{"picture_name_of_80_characters_shifts_the_lines",
                picture_line(1, std::string(80, 'a') + "\n"), 248, CATALOGUE_ERROR,
                "image.txt: line 5:"},
         Broken{"picture_name_of_78_characters", longest_name, 0, "", ""},
-        Broken{"picture_name_a_directory", directory_for("p1.vga"), 245, PICTURE_ERROR, ""},
+        Broken{"picture_name_a_directory", directory_for("p1.vga"), 245, PICTURE_ERROR,
+               "'p1.vga' in DIR: a directory"},
         Broken{"picture_name_a_path_that_does_not_exist", picture_line(1, "no/such/p1.vga\n"), 245,
-               PICTURE_ERROR, ""},
-        Broken{"picture_missing", removed("p2.vga"), 245, PICTURE_ERROR, ""},
+               PICTURE_ERROR, "'no/such/p1.vga' in DIR/no/such: not found"},
+        Broken{"picture_missing", removed("p2.vga"), 245, PICTURE_ERROR,
+               "'p2.vga' in DIR: not found; " + CHECK_HINT},
         Broken{"picture_of_0_bytes", file_of("p2.vga", {}), 0, "", ""},
         Broken{"picture_of_10_mb", file_of("p2.vga", noise(TEN_MB, 1)), 0, "", ""},
         // Text files: entry 0's is read at set-up, the others when they become current.
-        Broken{"text_missing", removed("p0.txt"), 249, "Text file error...", ""},
-        Broken{"text_a_directory", directory_for("p3.txt"), 249, "Text file error...", ""},
+        Broken{"text_missing", removed("p0.txt"), 249, "Text file error...",
+               "'p0.txt' in DIR: not found; " + CHECK_HINT},
+        Broken{"text_a_directory", directory_for("p3.txt"), 249, "Text file error...",
+               "'p3.txt' in DIR: a directory"},
         Broken{"text_empty", text_of("p0.txt", ""), 0, "", ""},
         Broken{"text_binary", file_of("p0.txt", noise(4096, 2)), 0, "", ""},
         Broken{"text_binary_of_another_entry", file_of("p2.txt", noise(4096, 3)), 0, "", ""},
@@ -205,14 +229,18 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"text_without_a_final_line_end", text_of("p3.txt", "One line\r\nand no end"), 0, "",
                ""},
         // The raw files.
-        Broken{"splash_missing", removed("first.vga"), 251, "Text error...", ""},
+        Broken{"splash_missing", removed("first.vga"), 251, "Text error...",
+               "'first.vga' in DIR: not found; run the kiosk in its directory"},
         Broken{"splash_of_0_bytes", file_of("first.vga", {}), 0, "", ""},
         Broken{"splash_of_10_mb", file_of("first.vga", noise(TEN_MB, 4)), 0, "", ""},
         Broken{"title_strip_of_0_bytes", file_of("text1.vga", {}), 0, "", ""},
-        Broken{"bottom_strip_missing", removed("text2.vga"), 251, "Text error...", ""},
+        Broken{"bottom_strip_missing", removed("text2.vga"), 251, "Text error...",
+               "'text2.vga' in DIR: not found; run the kiosk in its directory"},
         Broken{"bottom_strip_of_10_mb", file_of("text2.vga", noise(TEN_MB, 5)), 0, "", ""},
-        Broken{"map_missing", removed(SAMPLE_MAP), 251, "Map name error...", ""},
-        Broken{"map_a_directory", directory_for(SAMPLE_MAP), 251, "Map name error...", ""},
+        Broken{"map_missing", removed(SAMPLE_MAP), 251, "Map name error...",
+               "'" + std::string(SAMPLE_MAP) + "' in DIR: not found; " + CHECK_HINT},
+        Broken{"map_a_directory", directory_for(SAMPLE_MAP), 251, "Map name error...",
+               "'" + std::string(SAMPLE_MAP) + "' in DIR: a directory"},
         Broken{"map_of_0_bytes", file_of(SAMPLE_MAP, {}), 0, "", ""},
         Broken{"map_of_10_mb", file_of(SAMPLE_MAP, noise(TEN_MB, 6)), 0, "", ""}),
     [](const testing::TestParamInfo<Broken>& info) { return info.param.name; });

@@ -30,7 +30,7 @@ struct Point {
 };
 
 // Button areas and map spots of the standard kiosk.
-constexpr Point SHOW_IMAGE{300, 70}, PREVIOUS_IMAGE{300, 130}, NEXT_IMAGE{300, 200};
+constexpr Point PREVIOUS_IMAGE{300, 130}, NEXT_IMAGE{300, 200};
 constexpr Point IN_A{40, 60}, IN_B{120, 120}, IN_C{170, 60}, IN_D{40, 190}, D_AND_E{70, 210};
 // Where the pointer stays clear of the map, the gauge and the information panel.
 constexpr Point AWAY{600, 250};
@@ -218,7 +218,7 @@ TEST_F(BrowserAfterSetUp, StripsAndMapFromTheirFiles) {
 TEST_F(BrowserAfterSetUp, OutlinesEntryZeroAndTheEmptyGauge) {
     EXPECT_EQ(blackbox::read_current_entry(*browser, kiosk->places()),
               (CurrentEntry{0, blackbox::text_lines(0), -1}));
-    auto text_pixels = [this](int y1, int y2) {
+    auto text_pixels = [](int y1, int y2) {
         int count = 0;
         for (int y = y1; y <= y2; ++y) {
             for (int x = 0; x < 640; ++x) {

@@ -7,33 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "blackbox/catalogue_places.h"
 #include "blackbox/harness.h"
 
 namespace blackbox {
 namespace {
-
-struct Rectangle {
-    int top, left, bottom, right;
-};
-
-// The places of a catalogue as the kiosk reads it: last_entry, then for each entry
-// a rectangle line and a picture line.
-std::vector<Rectangle> read_places(const std::filesystem::path& catalogue) {
-    std::ifstream in(catalogue);
-    std::string line;
-    std::getline(in, line);
-    const int last_entry = std::stoi(line);
-    std::vector<Rectangle> places;
-    for (int n = 0; n <= last_entry && std::getline(in, line); ++n) {
-        Rectangle place{};
-        char comma;
-        std::istringstream(line) >> place.top >> comma >> place.left >> comma >> place.bottom >>
-            comma >> place.right;
-        places.push_back(place);
-        std::getline(in, line); // the picture line
-    }
-    return places;
-}
 
 // A visitor who ends the attract show, then for every place clicks it on the map,
 // views its picture, comes back and steps to its next picture; then leaves.
@@ -55,9 +33,12 @@ std::string visit(const std::vector<Rectangle>& places) {
 class DemoVisit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DemoVisit, RunsWithoutAnyError) {
-    KioskDir dir;
-    const RunResult made = run_process(VGAKIOSK_TOOL_BINARY, dir, {"demo", dir.path().string()});
+    KioskDir made_in;
+    const RunResult made =
+        run_process(VGAKIOSK_TOOL_BINARY, made_in, {"demo", made_in.path().string()});
     ASSERT_EQ(0, made.exit_status) << made.err;
+    KioskDir dir;
+    std::filesystem::copy(made_in.file("kiosk"), dir.path());
     const std::vector<Rectangle> places = read_places(dir.file("catalogue.txt"));
     ASSERT_GE(places.size(), 12u);
 

@@ -3,6 +3,7 @@
 // text mode, without a sanitizer report, or (past the site's last allocation) run on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "blackbox/harness.h"
@@ -49,7 +50,14 @@ TEST_P(AllocationFault, EndsWithItsOwnMessageAndStatus) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_status, f.status);
     EXPECT_EQ(run.out, f.message);
-    EXPECT_EQ(run.err, "");
+    // A raw file read without memory for its rows says which file; memory that the
+    // program's own message names needs no more.
+    if (f.site.rfind("scratch-row", 0) == 0 && f.status != 0) {
+        EXPECT_NE(run.err.find("': no memory to read it\n"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    } else {
+        EXPECT_EQ(run.err, "");
+    }
 
     std::ifstream trace(dir.file("trace.log"));
     std::string line, last_mode, exit_event;

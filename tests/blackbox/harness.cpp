@@ -1,129 +1,22 @@
 #include "blackbox/harness.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <thread>
 
-extern char** environ;
+#include "support/child_process.h"
 
 namespace blackbox {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-// A pipe whose ends the child does not inherit unless they are duplicated for it.
-struct Pipe {
-    int read_end = -1;
-    int write_end = -1;
-    Pipe() {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) {
-            fail("pipe2");
-        }
-        read_end = ends[0];
-        write_end = ends[1];
-    }
-    ~Pipe() {
-        close_read();
-        close_write();
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    void close_read() {
-        if (read_end >= 0) {
-            ::close(read_end);
-            read_end = -1;
-        }
-    }
-    void close_write() {
-        if (write_end >= 0) {
-            ::close(write_end);
-            write_end = -1;
-        }
-    }
-};
-
-struct SpawnActions {
-    posix_spawn_file_actions_t actions;
-    SpawnActions() { posix_spawn_file_actions_init(&actions); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-};
-
-int remaining_ms(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-// Reads both pipes until they close or the deadline passes; false on the deadline.
-bool drain(Pipe& out, Pipe& err, RunResult& result, Clock::time_point deadline) {
-    for (;;) {
-        pollfd fds[2] = {{out.read_end, POLLIN, 0}, {err.read_end, POLLIN, 0}};
-        if (fds[0].fd < 0 && fds[1].fd < 0) {
-            return true;
-        }
-        const int ready = ::poll(fds, 2, remaining_ms(deadline));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready < 0) {
-            fail("poll");
-        }
-        if (ready == 0) {
-            return false;
-        }
-        Pipe* pipes[2] = {&out, &err};
-        std::string* texts[2] = {&result.out, &result.err};
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) {
-                continue;
-            }
-            char buffer[65536];
-            const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                texts[i]->append(buffer, static_cast<std::size_t>(got));
-            } else if (got == 0 || errno != EINTR) {
-                pipes[i]->close_read();
-            }
-        }
-    }
-}
-
-// Waits for the child until the deadline; false if it is still running then.
-bool reap(pid_t child, int& status, Clock::time_point deadline) {
-    for (;;) {
-        const pid_t done = ::waitpid(child, &status, WNOHANG);
-        if (done == child) {
-            return true;
-        }
-        if (done < 0 && errno != EINTR) {
-            fail("waitpid");
-        }
-        if (Clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 std::optional<Image> read_ppm(const std::filesystem::path& path) {
@@ -196,48 +89,32 @@ void KioskDir::write_text(std::string_view name, std::string_view text) const {
     write_bytes(name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
+RunResult finish(tool::ChildProcess& child, std::chrono::milliseconds timeout) {
+    RunResult result;
+    result.timed_out = !child.finish(std::chrono::steady_clock::now() + timeout);
+    result.exit_status = child.exit_status();
+    result.signal = child.end_signal();
+    result.out = child.output();
+    result.err = child.error_output();
+    return result;
+}
+
+std::vector<std::string> command_line(const std::string& binary,
+                                      const std::vector<std::string>& arguments) {
+    std::vector<std::string> command;
+#ifdef VGAKIOSK_EMULATOR
+    command.push_back(VGAKIOSK_EMULATOR);
+#endif
+    command.push_back(binary);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
 RunResult run_process(const std::string& binary, const KioskDir& dir,
                       const std::vector<std::string>& arguments,
                       std::chrono::milliseconds timeout) {
-    std::vector<char*> argv;
-    std::string name = binary;
-    argv.push_back(name.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
-    Pipe out, err;
-    SpawnActions spawn;
-    posix_spawn_file_actions_addopen(&spawn.actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&spawn.actions, out.write_end, 1);
-    posix_spawn_file_actions_adddup2(&spawn.actions, err.write_end, 2);
-    posix_spawn_file_actions_addchdir_np(&spawn.actions, dir.path().c_str());
-    pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, binary.c_str(), &spawn.actions, nullptr, argv.data(), environ);
-    if (spawned != 0) {
-        errno = spawned;
-        fail("posix_spawn " + binary);
-    }
-    out.close_write();
-    err.close_write();
-
-    RunResult result;
-    const Clock::time_point deadline = Clock::now() + timeout;
-    int status = 0;
-    if (!drain(out, err, result, deadline) || !reap(child, status, deadline)) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        result.timed_out = true;
-    }
-    if (WIFEXITED(status)) {
-        result.exit_status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
-    return result;
+    tool::ChildProcess child(command_line(binary, arguments), dir.path().string());
+    return finish(child, timeout);
 }
 
 RunResult run_vgakiosk(const KioskDir& dir, const std::vector<std::string>& arguments,
@@ -245,13 +122,18 @@ RunResult run_vgakiosk(const KioskDir& dir, const std::vector<std::string>& argu
     return run_process(VGAKIOSK_BINARY, dir, arguments, timeout);
 }
 
-RunResult run_headless(const KioskDir& dir, std::string_view script,
-                       const std::vector<std::string>& arguments,
-                       std::chrono::milliseconds timeout) {
+std::vector<std::string> headless_arguments(const KioskDir& dir, std::string_view script,
+                                            const std::vector<std::string>& arguments) {
     dir.write_text("input.script", script);
     std::vector<std::string> all = {"--headless", "--input", "input.script"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return run_vgakiosk(dir, all, timeout);
+    return all;
+}
+
+RunResult run_headless(const KioskDir& dir, std::string_view script,
+                       const std::vector<std::string>& arguments,
+                       std::chrono::milliseconds timeout) {
+    return run_vgakiosk(dir, headless_arguments(dir, script, arguments), timeout);
 }
 
 Image::Rgb Image::at(int x, int y) const {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace blackbox {
 
 // A fresh temporary directory, removed with everything in it at the end.
@@ -40,6 +42,15 @@ struct RunResult {
 
 constexpr std::chrono::seconds DEFAULT_TIMEOUT{60};
 
+// Waits for child, reading its output; one still running after timeout is killed and
+// the result says it timed out.
+RunResult finish(tool::ChildProcess& child, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+
+// The command that runs a built binary with arguments: the binary itself, or the
+// emulator that runs it when the binaries were built for another machine.
+std::vector<std::string> command_line(const std::string& binary,
+                                      const std::vector<std::string>& arguments);
+
 // Runs binary with arguments in dir as working directory, standard input empty;
 // a run that outlasts timeout is killed.
 RunResult run_process(const std::string& binary, const KioskDir& dir,
@@ -50,8 +61,12 @@ RunResult run_process(const std::string& binary, const KioskDir& dir,
 RunResult run_vgakiosk(const KioskDir& dir, const std::vector<std::string>& arguments,
                        std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
 
-// vgakiosk --headless --input SCRIPT followed by arguments, the script written into
-// dir as "input.script".
+// The arguments --headless --input SCRIPT followed by arguments, the script written
+// into dir as "input.script".
+std::vector<std::string> headless_arguments(const KioskDir& dir, std::string_view script,
+                                            const std::vector<std::string>& arguments);
+
+// vgakiosk with headless_arguments.
 RunResult run_headless(const KioskDir& dir, std::string_view script,
                        const std::vector<std::string>& arguments,
                        std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);

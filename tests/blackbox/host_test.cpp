@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include "blackbox/harness.h"
 
@@ -26,7 +28,9 @@ TEST(HostCommandLine, ProgramSeesOnlyTheArgumentsAfterTheHostOptions) {
         const RunResult run = blackbox::run_vgakiosk(dir, arguments);
         EXPECT_EQ(run.out, "Parameters...") << arguments[1];
         EXPECT_EQ(run.exit_status, 243) << arguments[1];
-        EXPECT_EQ(run.err, "") << arguments[1];
+        // Nothing from the host; the program's own note on what it was given.
+        EXPECT_EQ(lines(run.err), 1) << arguments[1] << run.err;
+        EXPECT_NE(run.err.find("was given 2;"), std::string::npos) << run.err;
     }
 }
 
@@ -105,12 +109,11 @@ TEST(HostScript, KeyReadWaitsForTheScriptAndTheScriptEndInterrupts) {
 
 TEST(HostScript, SnapshotsShowTheTextScreenInBothFormats) {
     KioskDir dir;
-    const RunResult run = blackbox::run_headless(
-        dir, "wait 0.5\nsnapshot shot.png\nsnapshot shot.ppm\nsnapshot no/such/dir/x.png\nwait 1\n",
-        {"--no-mouse", "map", "catalogue", "0"});
+    const RunResult run =
+        blackbox::run_headless(dir, "wait 0.5\nsnapshot shot.png\nsnapshot shot.ppm\nwait 1\n",
+                               {"--no-mouse", "map", "catalogue", "0"});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_NE(run.err.find("no/such/dir/x.png"), std::string::npos) << run.err;
-    EXPECT_EQ(lines(run.err), 1) << run.err;
+    EXPECT_EQ(run.err, "");
 
     const std::optional<Image> png = blackbox::read_image(dir.file("shot.png"));
     const std::optional<Image> ppm = blackbox::read_image(dir.file("shot.ppm"));
@@ -134,13 +137,112 @@ TEST(HostScript, SnapshotsShowTheTextScreenInBothFormats) {
     }
 }
 
-TEST(HostScript, WithoutAScriptNoKeyEverComes) {
+// What the PC shows once the program has ended: its message on the text screen.
+TEST(HostScript, ExitSnapshotShowsTheLastScreen) {
     KioskDir dir;
     const RunResult run = blackbox::run_vgakiosk(
-        dir, {"--headless", "--no-mouse", "map", "catalogue", "0"}, std::chrono::milliseconds(500));
-    EXPECT_TRUE(run.timed_out);
-    EXPECT_EQ(run.signal, SIGKILL);
+        dir, {"--headless", "--exit-snapshot", "end.ppm", "--input", "none.script", "map"});
+    EXPECT_EQ(run.exit_status, 2) << "an unreadable script starts nothing";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("end.ppm")));
+
+    const RunResult ended =
+        blackbox::run_vgakiosk(dir, {"--headless", "--exit-snapshot", "end.ppm", "map"});
+    EXPECT_EQ(ended.out, "Parameters...");
+    const std::optional<Image> end = blackbox::read_image(dir.file("end.ppm"));
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->width, 640);
+    EXPECT_EQ(end->height, 400);
+    int lit = 0;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            lit += end->at(x, y) != Image::Rgb{0, 0, 0};
+        }
+    }
+    // "Parameters..." is 13 cells of one row; nothing else is on the screen.
+    EXPECT_GT(lit, 100);
+    for (int y = 16; y < 400; ++y) {
+        EXPECT_EQ(end->at(320, y), (Image::Rgb{0, 0, 0}));
+    }
+}
+
+struct LostSnapshot {
+    const char* name;
+    const char* file;
+    const char* reason; // a word of the reason that stderr gives
+};
+
+void PrintTo(const LostSnapshot& lost, std::ostream* out) {
+    *out << lost.name;
+}
+
+class HostSnapshotLost : public testing::TestWithParam<LostSnapshot> {};
+
+// A snapshot that cannot be written ends the run at once: one line on standard
+// error naming the file and the reason, exit status 2, and nothing after it runs.
+TEST_P(HostSnapshotLost, EndsTheRunWithStatus2) {
+    const LostSnapshot& lost = GetParam();
+    KioskDir dir;
+    std::filesystem::create_directory(dir.file("folder.ppm"));
+    std::filesystem::create_symlink("/dev/full", dir.file("full.ppm"));
+    std::filesystem::create_symlink("/dev/full", dir.file("full.png"));
+    const RunResult run = blackbox::run_headless(dir,
+                                                 std::string("wait 0.5\nsnapshot ") + lost.file +
+                                                     "\nwait 0.5\nsnapshot after.ppm\nwait 1\n",
+                                                 {"--no-mouse", "map", "catalogue", "0"});
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(lines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find(lost.file), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(lost.reason), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "No mouse has been installed...\nPress any key to continue in DEMO MODE\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("after.ppm")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostSnapshotLost,
+    testing::Values(LostSnapshot{"ppm_no_such_directory", "no/such/dir/x.ppm", "No such file"},
+                    LostSnapshot{"png_no_such_directory", "no/such/dir/x.png", "No such file"},
+                    LostSnapshot{"ppm_is_a_directory", "folder.ppm", "directory"},
+                    LostSnapshot{"ppm_disk_full", "full.ppm", "No space"},
+                    LostSnapshot{"png_disk_full", "full.png", "No space"}),
+    [](const testing::TestParamInfo<LostSnapshot>& info) { return info.param.name; });
+
+// So does the snapshot taken as the program ends, once.
+TEST(HostExitSnapshot, ThatCannotBeWrittenEndsWithStatus2) {
+    KioskDir dir;
+    const RunResult run = blackbox::run_vgakiosk(
+        dir, {"--headless", "--exit-snapshot", "no/such/dir/end.ppm", "map"});
+    EXPECT_EQ(run.out, "Parameters...");
+    EXPECT_EQ(run.exit_status, 2);
+    // The program's own line about its arguments, then the host's, once.
+    const std::size_t line = run.err.find("vgakiosk: cannot write snapshot no/such/dir/end.ppm: ");
+    ASSERT_NE(line, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("cannot write snapshot", line + 20), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n', line) + 1, run.err.size()) << run.err;
+}
+
+// Without an input script the program runs with no input for 3,600 virtual seconds,
+// then the interrupt ends it as at the end of a script; a program that ends by itself
+// before then ends as it does.
+TEST(HostWithoutAScript, RunsAnHourThenTheInterruptEndsIt) {
+    KioskDir dir;
+    const RunResult run = blackbox::run_vgakiosk(
+        dir, {"--headless", "--no-mouse", "--trace", "t.log", "map", "catalogue", "0"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "No mouse has been installed...\nPress any key to continue in DEMO MODE\n"
+                       "Program terminated by user...");
+    std::ifstream trace(dir.file("t.log"));
+    std::string line, last;
+    while (std::getline(trace, line)) {
+        last = line;
+    }
+    EXPECT_EQ(last, "3600000 exit 0");
+}
+
+TEST(HostWithoutAScript, AProgramThatEndsByItselfEndsAsItDoes) {
+    KioskDir dir;
+    const RunResult run = blackbox::run_vgakiosk(dir, {"--headless", "map", "catalogue", "0"});
+    EXPECT_EQ(run.exit_status, 251);
+    EXPECT_EQ(run.out, "Text error...");
 }
 
 } // namespace

@@ -204,6 +204,12 @@ Timeline measure_visit(const KioskDir& dir, int adapter) {
         }
     }
     timeline.end = Clock::now() - started;
+    // On a busy machine the run can write its last markers and end between two looks:
+    // those phases were reached, and begin where the run ended.
+    while (timeline.begins.size() < PHASES.size() &&
+           std::filesystem::exists(dir.file(PHASES[timeline.begins.size()].marker()))) {
+        timeline.begins.push_back(timeline.end);
+    }
     expect_terminated_by_user(run.finish(), "uninterrupted visit");
     EXPECT_EQ(timeline.begins.size(), PHASES.size()) << "not every phase was reached";
     while (timeline.begins.size() < PHASES.size()) {
@@ -223,6 +229,10 @@ class InterruptSignal : public testing::TestWithParam<RandomInterrupts> {};
 // marker appears), then lets a random part of the phase's measured length pass. Where
 // each run really ended is read back from the markers it wrote.
 TEST_P(InterruptSignal, AtRandomMomentsOfAVisitEndsCleanly) {
+#ifdef VGAKIOSK_EMULATOR
+    GTEST_SKIP() << "under an emulator /proc shows the emulator's signal handlers, so there is "
+                    "no telling when the program's own is in place";
+#endif
     const int per_phase = env_or("VGAKIOSK_INTERRUPTS_PER_PHASE", 3);
     const unsigned seed = static_cast<unsigned>(env_or("VGAKIOSK_SEED", GetParam().seed));
     KioskDir dir;

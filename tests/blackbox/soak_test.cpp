@@ -1,5 +1,6 @@
-// Hours of unattended use: a seeded random visitor's script runs on the sample kiosk
-// without an error, and its memory does not grow. VmRSS is sampled from /proc while
+// Hours of unattended use: a seeded random visitor's script runs on the soak kiosk
+// without an error, every one of its clicks, each held for a length of its own, acts
+// at most once, and its memory does not grow. VmRSS is sampled from /proc while
 // the run goes; the largest sample of its last hour must stay within 1 % of the largest
 // of its first. The headless clock runs an hour in a fraction of a second at a rate
 // that the attract show and its file reads keep steady, so the run's wall-clock time
@@ -28,13 +29,20 @@ struct Sample {
 
 struct SoakRun {
     RunResult result;
+    ClickTally clicks;
     long peak_kb = 0; // VmHWM when last sampled
     Clock::duration took{};
     std::vector<Sample> samples;
 };
 
 SoakRun soak(const KioskDir& dir, int adapter, double hours) {
-    WatchedRun run(dir, soak_visitor_script(20240601u + adapter, hours), sample_arguments(adapter));
+    const SoakVisit visit = soak_visitor(20240601u + adapter, hours);
+    TracePipe trace(dir, click_events());
+    std::vector<std::string> arguments = {"--trace", trace.name()};
+    for (const std::string& argument : sample_arguments(adapter)) {
+        arguments.push_back(argument);
+    }
+    WatchedRun run(dir, visit.script, arguments);
     SoakRun soak;
     const Clock::time_point started = Clock::now();
     while (run.running()) {
@@ -48,6 +56,7 @@ SoakRun soak(const KioskDir& dir, int adapter, double hours) {
     }
     soak.took = Clock::now() - started;
     soak.result = run.finish(std::chrono::minutes(30));
+    soak.clicks = tally_clicks(visit.presses, trace.finish());
     return soak;
 }
 
@@ -79,7 +88,7 @@ TEST_P(Soak, VisitorsForHoursLeaveMemoryWhereTheFirstHourLeftIt) {
     const double hours = std::max(hours_text != nullptr ? std::atof(hours_text) : 2.0, 2.0);
     const int adapter = GetParam();
     KioskDir dir;
-    write_sample_kiosk(dir);
+    write_soak_kiosk(dir);
 
     const SoakRun run = soak(dir, adapter, hours);
     expect_clean_end(run);
@@ -89,6 +98,18 @@ TEST_P(Soak, VisitorsForHoursLeaveMemoryWhereTheFirstHourLeftIt) {
                 "in the last (%+.2f %%), VmHWM %ld kB; %zu samples\n",
                 adapter, hours, std::chrono::duration<double>(run.took).count(), first, last,
                 100.0 * (last - first) / std::max(first, 1L), run.peak_kb, run.samples.size());
+    const ClickTally& clicks = run.clicks;
+    std::printf("adapter %d: %ld left clicks of %ld to %ld ms: %ld selections and steps, %ld "
+                "views opened, %ld pictures ended for the browser, %ld without effect; %ld acted "
+                "twice or more\n",
+                adapter, clicks.clicks, clicks.shortest_press_ms, clicks.longest_press_ms,
+                clicks.selections_and_steps, clicks.views_opened, clicks.pictures_ended,
+                clicks.no_effect, clicks.acted_twice_or_more);
+    EXPECT_EQ(clicks.acted_twice_or_more, 0)
+        << "the first at " << clicks.first_double_ms << " ms of virtual time";
+    EXPECT_GT(clicks.selections_and_steps, 0);
+    EXPECT_GT(clicks.views_opened, 0);
+    EXPECT_GT(clicks.pictures_ended, clicks.views_opened);
     RecordProperty("rss_kb_first_hour", static_cast<int>(first));
     RecordProperty("rss_kb_last_hour", static_cast<int>(last));
 #if defined(__SANITIZE_ADDRESS__)

@@ -44,6 +44,10 @@ TEST(StartUpArguments, FewerThanThreeGiveParametersAndExitStatus243) {
         const RunResult run = blackbox::run_headless(dir, "wait 1\n", arguments);
         EXPECT_EQ(run.exit_status, 243) << arguments.size() << " arguments";
         EXPECT_EQ(run.out, "Parameters...") << arguments.size() << " arguments";
+        // Standard error says what is missing, in one line.
+        EXPECT_EQ(run.err, "vgakiosk: the kiosk needs three arguments, MAP CATALOGUE ADAPTER, "
+                           "and was given " +
+                               std::to_string(arguments.size()) + "; see --help\n");
     }
 }
 

@@ -19,15 +19,13 @@ class WatchedRun {
     // script written into dir as "input.script".
     WatchedRun(const KioskDir& dir, const std::string& script,
                const std::vector<std::string>& arguments);
-    ~WatchedRun(); // kills the child if it still runs
-    WatchedRun(const WatchedRun&) = delete;
-    WatchedRun& operator=(const WatchedRun&) = delete;
+    // The child is killed if it still runs at the end.
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return child_.pid(); }
 
     // Reads what the child has written so far and reaps it if it has ended; true while
     // it runs.
-    bool running();
+    bool running() { return child_.running(); }
 
     // A field of /proc/PID/status in kB ("VmRSS", "VmHWM"), nullopt once it has gone.
     std::optional<long> status_kb(const std::string& field) const;
@@ -40,21 +38,14 @@ class WatchedRun {
     // neither happens within timeout.
     bool wait_until_catching_sigint(std::chrono::milliseconds timeout);
 
-    void send(int signal) const;
+    void send(int signal) const { child_.send(signal); }
 
     // Waits for the end, reading output; a child still running after timeout is
     // killed and the result says it timed out.
     RunResult finish(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
 
   private:
-    void pump();
-
-    pid_t pid_ = -1;
-    int out_fd_ = -1;
-    int err_fd_ = -1;
-    bool reaped_ = false;
-    int wait_status_ = 0;
-    RunResult result_;
+    tool::ChildProcess child_;
 };
 
 } // namespace blackbox

@@ -4,13 +4,15 @@
 // (top, left, bottom, right: little-endian signed 16-bit), one byte n, n bytes of the
 // picture line as the catalogue stores it (at most 79 characters), then the text file,
 // written under the derived name, so the panel must find it and show it. Names that
-// would leave the fuzz directory are not tried.
+// would leave the fuzz directory, or that name directories or a drive the DOS way, are
+// not tried.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "browser/info_panel.h"
+#include "browser/text_name.h"
 #include "display/video.h"
 #include "fuzz_support.h"
 #include "picture/catalogue.h"
@@ -84,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(std::strlen(name) == kept + 3 && std::memcmp(name, name_slot, kept) == 0 &&
                     std::strcmp(name + kept, "txt") == 0,
                 "the text name is the line without its last four characters, then txt");
-    if (std::strchr(name, '/') != nullptr) {
+    // A backslash separates directories and a colon names a drive, as on DOS: such a
+    // name is not the file written under it here.
+    if (std::strpbrk(name, "/\\:") != nullptr) {
         return 0;
     }
 

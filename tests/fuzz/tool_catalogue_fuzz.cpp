@@ -4,7 +4,7 @@
 // and stored picture line.
 #include <string>
 
-#include "catalogue_reader.h"
+#include "content/catalogue_reader.h"
 #include "fuzz_support.h"
 #include "picture/catalogue.h"
 #include "program_catalogue.h"

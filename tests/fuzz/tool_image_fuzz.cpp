@@ -2,8 +2,8 @@
 // a picture whose pixels fill its size, or a ToolError that names the file. Anything
 // else thrown, or a crash, is a finding.
 #include "fuzz_support.h"
-#include "image_io.h"
-#include "tool_error.h"
+#include "image/image_io.h"
+#include "support/tool_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = fuzz::write_file("picture", data, size);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "text_cp437.h"
-#include "text_file_check.h"
+#include "text/text_cp437.h"
+#include "content/text_file_check.h"
 
 namespace {
 

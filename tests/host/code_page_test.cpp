@@ -1,4 +1,4 @@
-#include "host/window/code_page.h"
+#include "host/code_page.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +53,11 @@ TEST(CodePage, Utf8TextKeepsOnlyWhatTheCodePageHas) {
         {"\xF0\x9F\x98\x80!", {'!'}}, // an emoji dropped
         {"\x01"
          "x\x7F",
-         {'x'}},          // control characters dropped
-        {"\xC3", {}},     // cut short
-        {"\xC3(", {'('}}, // a bad continuation byte
-        {"\xA9z", {'z'}}, // a stray continuation byte
+         {'x'}},              // control characters dropped
+        {"\xC3", {}},         // cut short
+        {"\xC3(", {'('}},     // a bad continuation byte
+        {"\xA9z", {'z'}},     // a stray continuation byte
+        {"\xC1\x81z", {'z'}}, // an overlong 'A' is malformed too
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cp437_codes(c.utf8), c.codes) << c.utf8;

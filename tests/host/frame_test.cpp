@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <random>
 
 #include "platform/adapter.h"
+#include "platform/dac.h"
 #include "platform/font8x16.h"
 #include "platform/mouse_driver.h"
 #include "support/test_host.h"
@@ -21,8 +24,8 @@ Rgb at(const host::Frame& frame, int x, int y) {
 
 Rgb dac_colour(int entry) {
     const auto& dac = pc::adapter().dac;
-    return {host::dac_to_8bit(dac[3 * entry]), host::dac_to_8bit(dac[3 * entry + 1]),
-            host::dac_to_8bit(dac[3 * entry + 2])};
+    return {pc::dac_to_8bit(dac[3 * entry]), pc::dac_to_8bit(dac[3 * entry + 1]),
+            pc::dac_to_8bit(dac[3 * entry + 2])};
 }
 
 void set_dac(int entry, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -55,11 +58,11 @@ class RenderFrame : public testing::Test {
 };
 
 TEST(DacTo8Bit, SpreadsSixBitsOverEight) {
-    EXPECT_EQ(host::dac_to_8bit(0), 0);
-    EXPECT_EQ(host::dac_to_8bit(1), 4);
-    EXPECT_EQ(host::dac_to_8bit(32), 130);
-    EXPECT_EQ(host::dac_to_8bit(42), 0xAA);
-    EXPECT_EQ(host::dac_to_8bit(63), 255);
+    EXPECT_EQ(pc::dac_to_8bit(0), 0);
+    EXPECT_EQ(pc::dac_to_8bit(1), 4);
+    EXPECT_EQ(pc::dac_to_8bit(32), 130);
+    EXPECT_EQ(pc::dac_to_8bit(42), 0xAA);
+    EXPECT_EQ(pc::dac_to_8bit(63), 255);
 }
 
 TEST_F(RenderFrame, TextCellsInTheirAttributeColours) {
@@ -206,6 +209,165 @@ TEST_F(RenderFrame, TextModeHasNoPointer) {
     show_pointer_at(0, 0);
     host::render_frame(frame);
     EXPECT_EQ(frame.rgb, without.rgb);
+}
+
+// The screen pixel by pixel as a monitor shows it, with none of the renderer's tables:
+// the reference that frames rendered bit by bit must equal.
+host::Frame reference_frame() {
+    const pc::Adapter& a = pc::adapter();
+    host::Frame frame;
+    const auto paint = [&](int width, int height, const std::function<Rgb(int, int)>& colour) {
+        frame.width = width;
+        frame.height = height;
+        frame.rgb.clear();
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Rgb c = colour(x, y);
+                frame.rgb.insert(frame.rgb.end(), c.begin(), c.end());
+            }
+        }
+    };
+    const auto value_at = [&](int x, int y) -> int {
+        return a.mode == pc::MODE_PLANAR ? pc::planar_pixel(x, y)
+                                         : a.memory[static_cast<std::size_t>(y) * frame.width + x];
+    };
+    const auto with_pointer = [&](int x, int y) {
+        int value = value_at(x, y);
+        const pc::PointerView pointer = pc::mouse_pointer();
+        const int row = y - pointer.y, column = x - pointer.x;
+        if (pointer.visible && row >= 0 && row < 16 && column >= 0 && column < 16) {
+            const pc::PointerShape& shape = pc::pointer_shape();
+            const int bit = 15 - column;
+            value = (((shape.screen_mask[row] >> bit) & 1) ? value : 0) ^
+                    (((shape.cursor_mask[row] >> bit) & 1) ? 15 : 0);
+        }
+        return dac_colour(value);
+    };
+    switch (a.mode) {
+    case pc::MODE_TEXT:
+        paint(640, 400, [&](int x, int y) {
+            const pc::TextCell cell = a.text[(y / 16) * pc::TEXT_COLUMNS + x / 8];
+            const bool on = (pc::FONT_8X16[cell.character * 16 + y % 16] >> (7 - x % 8)) & 1;
+            const int colour = on ? cell.attribute & 0x0F : (cell.attribute >> 4) & 0x07;
+            const auto& ega = pc::EGA_COLOURS[colour];
+            return Rgb{pc::dac_to_8bit(ega[0]), pc::dac_to_8bit(ega[1]), pc::dac_to_8bit(ega[2])};
+        });
+        break;
+    case pc::MODE_PLANAR:
+        paint(640, 480, with_pointer);
+        break;
+    case pc::MODE_VGA256:
+        paint(320, 200, with_pointer);
+        break;
+    case pc::MODE_PARADISE:
+    case pc::MODE_ATI:
+        paint(640, 400, with_pointer);
+        break;
+    default:
+        paint(640, 480, [](int, int) { return Rgb{0, 0, 0}; });
+        break;
+    }
+    return frame;
+}
+
+// One frame rendered into again and again while the screen changes: each time it
+// shows what a fresh frame and the reference show, and the rows it reports unchanged
+// are the ones it had before.
+TEST_F(RenderFrame, RenderedAgainAfterEachChangeItShowsTheScreen) {
+    auto& a = pc::adapter();
+    std::mt19937 random(14);
+    const auto any_byte = [&] { return static_cast<std::uint8_t>(random() & 0xFF); };
+    const auto scribble = [&](std::size_t first, std::size_t end, int count) {
+        for (int i = 0; i < count; ++i) {
+            a.memory[first + random() % (end - first)] = any_byte();
+        }
+    };
+    const auto scribble_planes = [&](int count) {
+        for (int plane = 0; plane < 4; ++plane) {
+            scribble(plane * pc::PLANE_BYTES, plane * pc::PLANE_BYTES + 480 * 80, count);
+        }
+    };
+    const auto move_pointer = [](int x, int y) { pc::mouse_moved_to(x, y); };
+    const auto pointer_call = [](std::uint16_t function) {
+        pc::MouseRegisters call;
+        call.ax = function;
+        pc::mouse_interrupt(call);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"text screen of random cells",
+         [&] {
+             for (auto& cell : a.text) {
+                 cell = {any_byte(), any_byte()};
+             }
+         }},
+        {"nothing changed", [] {}},
+        {"two cells",
+         [&] {
+             a.text[5] = {'x', 0x4F}, a.text[24 * 80 + 79] = {0xB1, 0x9E};
+         }},
+        {"the pointer is no part of the text screen", [&] { pointer_call(1), move_pointer(8, 8); }},
+        {"mode 12h of random planes",
+         [&] {
+             a.mode = pc::MODE_PLANAR;
+             for (auto& byte : a.memory) {
+                 byte = any_byte();
+             }
+         }},
+        {"a few plane bytes", [&] { scribble_planes(3); }},
+        {"the pointer moves", [&] { move_pointer(300, 200); }},
+        {"the pointer moves a little", [&] { move_pointer(303, 209); }},
+        {"nothing changed", [] {}},
+        {"the pointer moves to the bottom edge", [&] { move_pointer(633, 474); }},
+        {"plane bytes under the pointer",
+         [&] { scribble(3 * pc::PLANE_BYTES + 470 * 80, 3 * pc::PLANE_BYTES + 480 * 80, 40); }},
+        {"a DAC entry", [&] { a.dac[3 * 9 + 1] = 17; }},
+        {"the pointer hidden", [&] { pointer_call(2); }},
+        {"the pointer shown at the top", [&] { pointer_call(1), move_pointer(0, 0); }},
+        {"mode 5Eh of random bytes",
+         [&] {
+             a.mode = pc::MODE_PARADISE;
+             scribble(0, 640 * 400, 200000);
+         }},
+        {"a few bytes and the pointer",
+         [&] { scribble(0, 640 * 400, 20), move_pointer(100, 390); }},
+        {"mode 13h", [&] { a.mode = pc::MODE_VGA256, move_pointer(310, 190); }},
+        {"a few bytes", [&] { scribble(0, 320 * 200, 20); }},
+        {"a mode the monitor cannot show", [&] { a.mode = 0x10; }},
+        {"its memory changes", [&] { scribble(0, pc::VIDEO_MEMORY_BYTES, 1000); }},
+        {"mode 12h again", [&] { a.mode = pc::MODE_PLANAR, scribble_planes(5); }},
+        {"text again", [&] { a.mode = pc::MODE_TEXT, a.text[1000].character ^= 0x55; }},
+    };
+    std::vector<std::uint8_t> before;
+    for (const Step& step : steps) {
+        step.change();
+        before = frame.rgb;
+        const bool same_size = before.size() == frame.rgb.size();
+        host::render_frame(frame);
+        const host::Frame reference = reference_frame();
+        ASSERT_EQ(frame.width, reference.width) << step.what;
+        ASSERT_EQ(frame.height, reference.height) << step.what;
+        EXPECT_TRUE(frame.rgb == reference.rgb) << step.what;
+        host::Frame fresh;
+        host::render_frame(fresh);
+        EXPECT_TRUE(fresh.rgb == reference.rgb) << step.what << ", fresh";
+        ASSERT_LE(0, frame.first_changed);
+        ASSERT_LE(frame.end_changed, frame.height);
+        if (!same_size || before.size() != frame.rgb.size()) {
+            continue;
+        }
+        const std::size_t row_bytes = static_cast<std::size_t>(frame.width) * 3;
+        for (int y = 0; y < frame.height; ++y) {
+            if (y < frame.first_changed || y >= frame.end_changed) {
+                ASSERT_TRUE(std::equal(before.begin() + y * row_bytes,
+                                       before.begin() + (y + 1) * row_bytes,
+                                       frame.rgb.begin() + y * row_bytes))
+                    << step.what << ": row " << y << " changed but is not reported";
+            }
+        }
+    }
 }
 
 } // namespace

@@ -118,13 +118,15 @@ TEST_F(HeadlessHostTest, ScriptWithoutWaitsEndsAtOnce) {
     EXPECT_TRUE(pc::console_key_waiting());
 }
 
-TEST_F(HeadlessHostTest, WithoutAScriptNothingEverHappens) {
+TEST_F(HeadlessHostTest, WithoutAScriptTheInterruptComesAfterAnHour) {
     start(std::nullopt);
-    poll_until([] {
+    const auto interrupted = [] {
         pc::interrupt_point();
         return interrupts_seen > 0 || pc::console_key_waiting();
-    });
-    EXPECT_EQ(interrupts_seen, 0);
+    };
+    EXPECT_EQ(poll_until(interrupted, 4000000), 3600000u);
+    EXPECT_EQ(interrupts_seen, 1);
+    EXPECT_FALSE(pc::console_key_waiting());
 }
 
 } // namespace

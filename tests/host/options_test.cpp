@@ -1,4 +1,4 @@
-#include "host/options.h"
+#include "host/command_line/host_options.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +118,51 @@ TEST(ParseOptions, Refusals) {
         ASSERT_NE(parsed.error(), nullptr) << testing::PrintToString(c.arguments);
         EXPECT_NE(parsed.error()->find(c.named), std::string::npos) << *parsed.error();
         EXPECT_EQ(parsed.error()->find('\n'), std::string::npos) << *parsed.error();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ParseOptions, HelpVersionAndValuesAfterAnEqualsSign) {
+    struct Case {
+        Strings arguments;
+        bool help, version;
+        std::string input;
+        Strings program;
+    } const cases[] = {
+        {{"--help"}, true, false, "", {}},
+        {{"-h", "map"}, true, false, "", {"map"}},
+        {{"--version"}, false, true, "", {}},
+        {{"--input=s.txt", "map"}, false, false, "s.txt", {"map"}},
+        {{"--input=", "map"}, false, false, "", {"map"}}, // refused below: no value
+        {{"--input", "--help", "map"}, false, false, "--help", {"map"}},
+        {{"map", "--help"}, false, false, "", {"map", "--help"}},
+        {{"--", "-h"}, false, false, "", {"-h"}},
+        {{"-hx"}, false, false, "", {"-hx"}},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed(c.arguments);
+        if (c.arguments[0] == "--input=") {
+            EXPECT_NE(parsed.error(), nullptr);
+            continue;
+        }
+        ASSERT_EQ(parsed.error(), nullptr) << *parsed.error();
+        EXPECT_EQ(parsed.options().help, c.help) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(parsed.options().version, c.version) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(parsed.options().input, c.input) << testing::PrintToString(c.arguments);
+        Strings expected = c.program;
+        expected.insert(expected.begin(), "vgakiosk");
+        EXPECT_EQ(parsed.program, expected) << testing::PrintToString(c.arguments);
+    }
+}
+
+TEST(ParseOptions, TheHelpListsEveryHostOption) {
+    const std::string help = host::usage_text();
+    for (const char* option : {"--headless", "--input", "--fullscreen", "--no-mouse", "--no-vga",
+                               "--fail-alloc", "--trace", "--help", "--version"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
 

@@ -90,3 +90,37 @@ TEST(WindowView, FirstWindowIs4To3AndFitsTheDesktop) {
 }
 
 } // namespace
+
+namespace {
+
+// At the minimum window size or larger, no mode is shown smaller than itself, so
+// nearest sampling never drops a row; only a desktop smaller than 640x480 (or a
+// window forced smaller) is shown filtered.
+TEST(WindowView, TheMinimumSizeKeepsEveryRowAndSmallerViewsAreFiltered) {
+    const int modes[][2] = {{640, 480}, {640, 400}, {320, 200}};
+    struct Case {
+        int desktop_width, desktop_height;
+        host::WindowSize minimum;
+    } const cases[] = {{1920, 1080, {640, 480}},
+                       {640, 480, {640, 480}},
+                       {800, 450, {640, 450}},
+                       {480, 320, {480, 320}}};
+    for (const Case& c : cases) {
+        const host::WindowSize minimum =
+            host::minimum_window_size(c.desktop_width, c.desktop_height);
+        EXPECT_EQ(minimum.width, c.minimum.width) << c.desktop_width << "x" << c.desktop_height;
+        EXPECT_EQ(minimum.height, c.minimum.height) << c.desktop_width << "x" << c.desktop_height;
+        const bool roomy = minimum.width >= 640 && minimum.height >= 480;
+        for (const auto& mode : modes) {
+            const ViewRect view = fit_4_3(minimum.width, minimum.height);
+            EXPECT_EQ(host::shown_filtered(view, mode[0], mode[1]), !roomy && mode[0] == 640)
+                << mode[0] << "x" << mode[1] << " at " << minimum.width << "x" << minimum.height;
+        }
+    }
+    // Integer scales, as on a high-density display, stay crisp.
+    EXPECT_FALSE(host::shown_filtered(fit_4_3(1280, 960), 640, 480));
+    EXPECT_FALSE(host::shown_filtered(fit_4_3(1280, 960), 640, 400));
+    EXPECT_TRUE(host::shown_filtered(fit_4_3(400, 300), 640, 400));
+}
+
+} // namespace

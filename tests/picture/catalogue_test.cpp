@@ -1,6 +1,7 @@
 // Loading the catalogue file: entries, names, and the files that end the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -131,31 +132,33 @@ TEST_F(CatalogueFile, TheLargestCatalogueLoads) {
     EXPECT_EQ((Entry{32767 % 480, 1, 32767 % 480, 2, "P32767.VGA\n"}), entries.back());
 }
 
-// A catalogue that cannot be shown ends the program with its one message; standard
-// error says which line is wrong.
+// A catalogue that cannot be shown ends the program with its one message; one line
+// on standard error says which line is wrong, or why the file cannot be read, and
+// how to find every such problem.
 TEST_F(CatalogueFile, FilesThatCannotBeShownEndTheProgram) {
     struct Case {
         const char* what;
         const char* content; // nullptr: no file at all
         int status;
         const char* message;
-        std::string diagnosis; // after "<file>: "
+        std::string diagnosis; // after "vgakiosk: '<file>'" or "vgakiosk: <file>: "
     };
     const Case cases[] = {
         {"a missing file", nullptr, 248, "Image.txt file error...", ""},
         {"an empty file", "", 248, "Image.txt file error...",
-         "line 1: the file is empty; it must start with the number of the last entry\n"},
+         "line 1: the file is empty; it must start with the number of the last entry"},
         {"a negative last entry", "-1\n1,2,3,4\nP.VGA\n", 248, "Image.txt file error...",
-         "line 1: the number of the last entry is negative (-1)\n"},
+         "line 1: the number of the last entry is negative (-1)"},
         {"no picture line", "0\n1,2,3,4\n", 248, "Image.txt file error...",
-         "line 3: the file ends before the picture line of entry 0\n"},
+         "line 3: the file ends before the picture line of entry 0"},
         {"an entry missing", "1\n1,2,3,4\nA.VGA\n", 248, "Image.txt file error...",
-         "line 4: the file ends before the rectangle line of entry 1\n"},
+         "line 4: the file ends before the rectangle line of entry 1"},
         {"three numbers", "1\n1,2,3,4\nA.VGA\n1,2,3\nB.VGA\n", 248, "Image.txt file error...",
-         "line 4: rectangle line needs four numbers separated by commas\n"},
+         "line 4: rectangle line needs four numbers separated by commas"},
         {"an empty rectangle line", "0\n\nA.VGA\n", 248, "Image.txt file error...",
-         "line 2: rectangle line needs four numbers separated by commas\n"},
+         "line 2: rectangle line needs four numbers separated by commas"},
     };
+    const std::string hint = "; 'vgakiosk-tool check MAP CATALOGUE' finds every such problem";
     for (const Case& c : cases) {
         release();
         testing_support::fresh_machine();
@@ -171,7 +174,12 @@ TEST_F(CatalogueFile, FilesThatCannotBeShownEndTheProgram) {
         }
         EXPECT_EQ(c.message, testing::internal::GetCapturedStdout()) << c.what;
         const std::string diagnosis = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(c.diagnosis.empty() ? "" : path + ": " + c.diagnosis, diagnosis) << c.what;
+        const std::string expected =
+            c.content == nullptr
+                ? "vgakiosk: '" + path + "' in " + directory_.string() + ": not found"
+                : "vgakiosk: " + path + ": " + c.diagnosis;
+        EXPECT_EQ(expected + hint, diagnosis.substr(0, (expected + hint).size())) << c.what;
+        EXPECT_EQ(1, std::count(diagnosis.begin(), diagnosis.end(), '\n')) << diagnosis;
         EXPECT_EQ(c.status, status) << c.what;
         EXPECT_EQ(0u, pc::open_files()) << c.what;
     }

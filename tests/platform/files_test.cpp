@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "support/test_host.h"
 
@@ -96,6 +97,71 @@ TEST_F(Files, CloseAllClosesEveryOpenStream) {
     EXPECT_EQ(2u, pc::open_files());
     pc::file_close_all();
     EXPECT_EQ(0u, pc::open_files());
+}
+
+// A kiosk copied from DOS: names in either case, pictures in a subdirectory, and
+// names that differ only in case, which DOS could not have held side by side.
+class DosNames : public Files {
+  protected:
+    void SetUp() override {
+        Files::SetUp();
+        write("FIRST.VGA", "splash");
+        write("pic01.vga", "picture");
+        fs::create_directories(directory_ / "PICS");
+        write("PICS/PIC01.VGA", "in pics");
+        write("DUP.TXT", "1");
+        write("Dup.txt", "2");
+        write("dup.txt", "3");
+        write("SUB", "a file, not a directory");
+        fs::create_directories(directory_ / "sub");
+        write("sub/a.txt", "in sub");
+    }
+};
+
+TEST_F(DosNames, FoundAsDosFindsThem) {
+    struct Case {
+        const char* name;
+        const char* found; // relative to the directory; "" when not found
+        std::vector<std::string> passed_over;
+    };
+    const Case cases[] = {
+        {"FIRST.VGA", "FIRST.VGA", {}},
+        {"first.vga", "FIRST.VGA", {}},
+        {"PIC01.VGA", "pic01.vga", {}},
+        {"pics\\pic01.vga", "PICS/PIC01.VGA", {}},
+        {"PICS\\PIC01.VGA", "PICS/PIC01.VGA", {}},
+        {"Pics/Pic01.Vga", "PICS/PIC01.VGA", {}},
+        {".\\first.vga", "./FIRST.VGA", {}},
+        {"dup.txt", "dup.txt", {}},
+        {"dUp.TxT", "DUP.TXT", {"Dup.txt", "dup.txt"}},
+        {"Sub\\A.TXT", "sub/a.txt", {}}, // a file cannot be a directory on the way
+        {"C:\\PICS\\PIC01.VGA", "", {}},
+        {"c:first.vga", "", {}},
+        {"missing.vga", "", {}},
+        {"first.vga\\pic01.vga", "", {}},
+        {"", "", {}},
+    };
+    const std::string base = directory_.string();
+    for (const Case& c : cases) {
+        const pc::DosLookup found = pc::look_up_as_dos(c.name, base);
+        const std::string expected = *c.found == '\0' ? "" : base + "/" + c.found;
+        EXPECT_EQ(found.path, expected) << c.name;
+        std::vector<std::string> passed_over;
+        for (const std::string& p : c.passed_over) {
+            passed_over.push_back(base + "/" + p);
+        }
+        EXPECT_EQ(found.passed_over, passed_over) << c.name;
+    }
+}
+
+TEST_F(DosNames, OpenedUnderAnyCaseAndWithBackslashes) {
+    const std::string upper = (directory_ / "pics\\PIC01.vga").string();
+    pc::File* file = pc::file_open(upper.c_str(), false);
+    ASSERT_NE(nullptr, file);
+    char buffer[16] = {};
+    EXPECT_EQ(7u, pc::file_read(file, buffer, sizeof buffer));
+    EXPECT_EQ(std::string("in pics"), std::string(buffer));
+    EXPECT_EQ(nullptr, pc::file_open("C:\\FIRST.VGA", false));
 }
 
 } // namespace

@@ -4,8 +4,12 @@
 #include "platform/adapter.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/interrupt.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/mouse_driver.h"
+#include "platform/video_bios.h"
 #include "support/test_host.h"
 
 namespace {
@@ -108,6 +112,29 @@ TEST(Memory, SitesAreNamedAsTheHostOptionNamesThem) {
     EXPECT_EQ(pc::AllocSite::picture_buffer, pc::alloc_site_named("picture-buffer"));
     EXPECT_EQ(pc::AllocSite::catalogue, pc::alloc_site_named("catalogue"));
     EXPECT_FALSE(pc::alloc_site_named("picture_buffer").has_value());
+}
+
+TEST(Machine, OneResetPutsEveryPartBackToPowerUp) {
+    fresh_machine();
+    pc::bios_set_mode(pc::MODE_PLANAR);
+    pc::console_queue_key('a');
+    handled = 0;
+    ASSERT_TRUE(pc::signal_install(count_interrupt));
+    pc::MouseRegisters show{1};
+    pc::mouse_interrupt(show);
+    pc::fail_allocation(pc::AllocSite::block, 1);
+    ASSERT_NE(nullptr, pc::file_open("/dev/null", false));
+    pc::raise_interrupt(); // after the file access, an interrupt point
+
+    pc::reset_machine();
+    EXPECT_EQ(pc::MODE_TEXT, pc::adapter().mode);
+    EXPECT_FALSE(pc::console_key_waiting()); // an interrupt point: nothing pending either
+    EXPECT_EQ(0, handled);
+    EXPECT_FALSE(pc::mouse_pointer().visible);
+    void* block = pc::mem_alloc(pc::AllocSite::block, 10);
+    EXPECT_NE(nullptr, block);
+    pc::mem_free(block);
+    EXPECT_EQ(0u, pc::open_files());
 }
 
 } // namespace

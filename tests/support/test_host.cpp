@@ -1,11 +1,6 @@
 #include "support/test_host.h"
 
-#include "platform/adapter.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/interrupt.h"
-#include "platform/memory.h"
-#include "platform/mouse_driver.h"
+#include "platform/machine.h"
 
 namespace testing_support {
 
@@ -25,12 +20,7 @@ TestHost& fresh_machine(bool vga) {
     static TestHost host;
     host = TestHost{};
     pc::attach_host(host);
-    pc::reset_adapter(vga);
-    pc::reset_console();
-    pc::reset_interrupts();
-    pc::reset_mouse_driver();
-    pc::clear_allocation_faults();
-    pc::file_close_all();
+    pc::reset_machine(vga);
     return host;
 }
 

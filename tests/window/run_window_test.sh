@@ -2,13 +2,19 @@
 # End-to-end tests of the window host, on a private Xvfb with the real X pointer and
 # keyboard driven by xdotool.
 #
-#   run_window_test.sh BUILD_DIR [visit|close|no-display]
+#   run_window_test.sh BUILD_DIR [visit|show-image|close|no-display|small]
 #
 # visit:      a click ends the attract show, a click on a place of the map lists its
 #             text (its file is opened), Esc ends the program with status 0.
+# show-image: as a new visitor does it, five times: "  Show Image  ", a pause, then a
+#             press of 80 to 120 ms on the picture without moving the mouse, which
+#             brings the browser back once and does not open the picture again.
 # close:      closing the window ends the program as Ctrl-C does, with status 0.
 # no-display: without DISPLAY or WAYLAND_DISPLAY the program ends at once with
-#             status 1 and one line on standard error that names --headless.
+#             status 1 and one line on standard error that names --headless;
+#             --help, -h and --version still answer, with status 0.
+# small:      the window asks for 640x480 at least; forced smaller, it shows the
+#             browser filtered (blended colours) rather than dropping rows.
 # Without a second argument both run. Exit status 77: a tool is missing (skipped).
 set -euo pipefail
 
@@ -88,6 +94,55 @@ test_visit() {
     echo "visit: ok"
 }
 
+# The lines of FILE that match the extended regex.
+count_lines() {
+    grep -Ec "$2" "$1" || true
+}
+
+# wait_for_count FILE PATTERN N SECONDS: until N lines of FILE match.
+wait_for_count() {
+    local deadline=$((SECONDS + $4))
+    while ((SECONDS < deadline)); do
+        (($(count_lines "$1" "$2") >= $3)) && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+test_show_image() {
+    start_kiosk
+    local window=$WINDOW trace=$work/trace.txt
+    wait_for_line "$trace" 'file-open PIC1\.VGA' 30 || fail "no attract show"
+    sleep 1
+    click_screen_pixel "$window" 160 100 320 200
+    wait_for_line "$trace" 'file-open PIC0\.txt' 10 || fail "the click did not end the show"
+    local try views texts
+    for try in 1 2 3 4 5; do
+        views=$(count_lines "$trace" 'file-open PIC0\.VGA')
+        texts=$(count_lines "$trace" 'file-open PIC0\.txt')
+        sleep 0.5
+        click_screen_pixel "$window" 320 70
+        wait_for_count "$trace" 'file-open PIC0\.VGA' $((views + 1)) 10 ||
+            fail "try $try: Show Image did not open the picture"
+        sleep 1.5
+        # A visitor's press lasts about a tenth of a second.
+        xdotool mousedown 1
+        sleep "0.$((7 + try))"
+        xdotool mouseup 1
+        wait_for_count "$trace" 'file-open PIC0\.txt' $((texts + 1)) 10 ||
+            fail "try $try: the click on the picture did not bring the browser back"
+        sleep 1
+        (($(count_lines "$trace" 'file-open PIC0\.VGA') == views + 1)) ||
+            fail "try $try: the click that ended the view opened the picture again"
+        (($(count_lines "$trace" 'file-open PIC0\.txt') == texts + 1)) ||
+            fail "try $try: the click that ended the view did more than bring the browser back"
+    done
+    xdotool windowfocus "$window" 2>/dev/null || true
+    xdotool key Escape
+    expect_terminated_by_user "Esc"
+    echo "show-image: ok"
+}
+
 # Starts the kiosk on a fresh Xvfb; its window's id in WINDOW.
 start_kiosk() {
     rm -f "$work/trace.txt" "$work/out.txt" "$work/err.txt"
@@ -132,13 +187,63 @@ test_no_display() {
     ((lines == 1)) || fail "standard error has $lines lines: $(cat "$work/nodisplay/err.txt")"
     grep -q -- '--headless' "$work/nodisplay/err.txt" ||
         fail "the error does not name --headless: $(cat "$work/nodisplay/err.txt")"
+    local option
+    for option in --help -h --version; do
+        status=0
+        env -u DISPLAY -u WAYLAND_DISPLAY "$program" $option >"$work/nodisplay/help.txt" 2>&1 ||
+            status=$?
+        ((status == 0)) || fail "$option without a display: exit status $status"
+        grep -q 'vgakiosk' "$work/nodisplay/help.txt" || fail "$option printed nothing"
+    done
     echo "no-display: ok"
+}
+
+# The number of colours the window shows now.
+window_colours() {
+    import -window "$1" "$work/shot.png"
+    convert "$work/shot.png" -format '%k' info:
+}
+
+test_small() {
+    command -v import >/dev/null && command -v xprop >/dev/null ||
+        { echo "SKIP: import or xprop is missing" >&2; exit 77; }
+    start_kiosk
+    local window=$WINDOW
+    xprop -id "$window" WM_NORMAL_HINTS | grep -q 'minimum size: 640 by 480' ||
+        fail "no minimum size of 640x480: $(xprop -id "$window" WM_NORMAL_HINTS)"
+    # A click during the attract show brings the browser back, which then stays for
+    # 300 s: time enough, however slow the machine, to look at it twice.
+    wait_for_line "$work/trace.txt" 'file-open PIC1\.VGA' 30 || fail "no attract show"
+    sleep 1
+    click_screen_pixel "$window" 160 100 320 200
+    local deadline=$((SECONDS + 10))
+    until (($(grep -c 'file-open PIC0\.txt' "$work/trace.txt") >= 2)); do
+        ((SECONDS < deadline)) || fail "the click did not end the show"
+        sleep 0.1
+    done
+    sleep 0.5
+    local crisp filtered
+    crisp=$(window_colours "$window")
+    # No window manager enforces the minimum on the Xvfb: the window can be forced
+    # smaller, as a small display would make it.
+    xdotool windowsize "$window" 400 300
+    sleep 1
+    filtered=$(window_colours "$window")
+    ((crisp <= 20)) || fail "at full size the browser shows $crisp colours, not its own"
+    ((filtered > 2 * crisp)) ||
+        fail "at 400x300 the window shows $filtered colours (crisp: $crisp): not filtered"
+    xdotool windowfocus "$window" 2>/dev/null || true
+    xdotool key Escape
+    expect_terminated_by_user "Esc"
+    echo "small: ok"
 }
 
 case "$which_tests" in
 visit) test_visit ;;
+show-image) test_show_image ;;
 close) test_close ;;
 no-display) test_no_display ;;
-all) test_no_display && test_close && test_visit ;;
+small) test_small ;;
+all) test_no_display && test_close && test_visit && test_show_image && test_small ;;
 *) echo "unknown test $which_tests" >&2; exit 2 ;;
 esac

@@ -77,10 +77,10 @@ kiosk_window() {
     return 1
 }
 
-# click_screen_pixel WINDOW X Y [WIDTH HEIGHT]: moves the real pointer onto pixel
+# point_at_screen_pixel WINDOW X Y [WIDTH HEIGHT]: moves the real pointer onto pixel
 # (X, Y) of the mode shown in the window (default 640x480), letterboxed at 4:3 as the
-# window host shows it, and clicks the left button there.
-click_screen_pixel() {
+# window host shows it.
+point_at_screen_pixel() {
     local window=$1 x=$2 y=$3 mode_width=${4:-640} mode_height=${5:-480}
     # The geometry comes as shell assignments; kept local, they clobber nothing.
     # shellcheck disable=SC2034
@@ -96,6 +96,12 @@ click_screen_pixel() {
     vx=$(((width - vw) / 2)) vy=$(((height - vh) / 2))
     xdotool mousemove --window "$window" \
         $((vx + (2 * x + 1) * vw / (2 * mode_width))) $((vy + (2 * y + 1) * vh / (2 * mode_height)))
+}
+
+# click_screen_pixel WINDOW X Y [WIDTH HEIGHT]: points at the pixel as above and
+# clicks the left button there.
+click_screen_pixel() {
+    point_at_screen_pixel "$@"
     sleep 0.2
     xdotool click 1
 }

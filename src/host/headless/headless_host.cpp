@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "host/frame.h"
 #include "host/headless/snapshot.h"
@@ -16,6 +17,9 @@ namespace host {
 namespace {
 
 constexpr std::uint64_t NEVER = std::numeric_limits<std::uint64_t>::max();
+// Without an input script the program runs this long with no input, then ends as at
+// the end of a script.
+constexpr std::uint64_t RUN_WITHOUT_INPUT_MS = 3600 * 1000;
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 // Spelled out for compilers without deduction for aggregates (clang before 17).
@@ -26,8 +30,10 @@ void take_snapshot(const TakeSnapshot& snapshot) {
     render_frame(frame);
     std::string error;
     if (!write_snapshot(frame, snapshot.file, snapshot.png, error)) {
+        // A run whose snapshots are lost is of no use to whoever reads them: it ends here.
         std::fprintf(stderr, "vgakiosk: cannot write snapshot %s: %s\n", snapshot.file.c_str(),
                      error.c_str());
+        pc::power_off(2);
     }
 }
 
@@ -46,8 +52,9 @@ void act(const Action& action) {
 
 } // namespace
 
-HeadlessHost::HeadlessHost(std::optional<Script> script)
-    : script_(std::move(script)), next_due_ms_(script_ ? 0 : NEVER) {}
+HeadlessHost::HeadlessHost(std::optional<Script> script, std::string exit_snapshot)
+    : script_(script ? std::move(*script) : Script{{}, RUN_WITHOUT_INPUT_MS}),
+      exit_snapshot_(std::move(exit_snapshot)) {}
 
 void HeadlessHost::start() {
     if (now_ms_ >= next_due_ms_) {
@@ -56,7 +63,7 @@ void HeadlessHost::start() {
 }
 
 void HeadlessHost::run_due_commands() {
-    const std::vector<ScriptCommand>& commands = script_->commands;
+    const std::vector<ScriptCommand>& commands = script_.commands;
     while (next_command_ < commands.size() && commands[next_command_].due_ms <= now_ms_) {
         act(commands[next_command_++].action);
     }
@@ -64,15 +71,19 @@ void HeadlessHost::run_due_commands() {
         next_due_ms_ = commands[next_command_].due_ms;
         return;
     }
-    if (!ended_ && now_ms_ >= script_->end_ms) {
+    if (!ended_ && now_ms_ >= script_.end_ms) {
         // The script has run out: end the program as Ctrl-C would.
         ended_ = true;
         pc::raise_interrupt();
     }
-    next_due_ms_ = ended_ ? NEVER : script_->end_ms;
+    next_due_ms_ = ended_ ? NEVER : script_.end_ms;
 }
 
 void HeadlessHost::power_off(int status) {
+    // Taken once: an exit snapshot that cannot be written powers off again, with 2.
+    if (const std::string file = std::exchange(exit_snapshot_, {}); !file.empty()) {
+        take_snapshot(TakeSnapshot{file, file.ends_with(".png")});
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     pc::trace_close();
@@ -87,7 +98,7 @@ std::unique_ptr<HeadlessHost> open_headless_host(const Options& options, std::st
             return nullptr;
         }
     }
-    return std::make_unique<HeadlessHost>(std::move(script));
+    return std::make_unique<HeadlessHost>(std::move(script), options.exit_snapshot);
 }
 
 } // namespace host

@@ -13,10 +13,12 @@
 namespace host {
 
 // Virtual time passes only when the machine polls, 1 ms a poll; the script's commands
-// act when their instant comes. Without a script nothing ever comes.
+// act when their instant comes, and when it has run out the interrupt is raised.
+// Without a script the program runs with no input for 3,600 virtual seconds.
 class HeadlessHost final : public pc::Host {
   public:
-    explicit HeadlessHost(std::optional<Script> script);
+    // exit_snapshot, when not empty, receives what the screen shows as the program ends.
+    HeadlessHost(std::optional<Script> script, std::string exit_snapshot = {});
 
     // Runs the commands that come before the script's first wait; call it once,
     // attached, before the program starts.
@@ -35,11 +37,12 @@ class HeadlessHost final : public pc::Host {
   private:
     void run_due_commands();
 
-    std::optional<Script> script_;
+    Script script_;
+    std::string exit_snapshot_;
     std::size_t next_command_ = 0;
     bool ended_ = false; // the script has run out and the interrupt was raised
     std::uint64_t now_ms_ = 0;
-    std::uint64_t next_due_ms_;
+    std::uint64_t next_due_ms_ = 0;
 };
 
 // nullptr, with the reason in error, when the script cannot be read or understood.

@@ -6,26 +6,14 @@
 #include <cstring>
 #include <memory>
 
+#include "host/bios_keys.h"
+#include "platform/c_file.h"
+
 namespace host {
 
 namespace {
 
 constexpr std::uint64_t CLICK_HOLD_MS = 100;
-
-struct NamedKey {
-    std::string_view name;
-    QueueKey key;
-};
-
-// Plain keys give their character code; extended keys give 0 and their scan code.
-constexpr NamedKey NAMED_KEYS[] = {
-    {"esc", {27, 0}},     {"enter", {13, 0}},  {"space", {32, 0}},  {"backspace", {8, 0}},
-    {"tab", {9, 0}},      {"up", {0, 0x48}},   {"down", {0, 0x50}}, {"left", {0, 0x4B}},
-    {"right", {0, 0x4D}}, {"home", {0, 0x47}}, {"end", {0, 0x4F}},  {"pgup", {0, 0x49}},
-    {"pgdn", {0, 0x51}},  {"ins", {0, 0x52}},  {"del", {0, 0x53}},  {"f1", {0, 0x3B}},
-    {"f2", {0, 0x3C}},    {"f3", {0, 0x3D}},   {"f4", {0, 0x3E}},   {"f5", {0, 0x3F}},
-    {"f6", {0, 0x40}},    {"f7", {0, 0x41}},   {"f8", {0, 0x42}},   {"f9", {0, 0x43}},
-    {"f10", {0, 0x44}}};
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -111,10 +99,8 @@ std::optional<int> button_named(std::string_view name) {
 }
 
 std::optional<QueueKey> key_named(std::string_view name) {
-    for (const NamedKey& named : NAMED_KEYS) {
-        if (named.name == name) {
-            return named.key;
-        }
+    if (const BiosKey* key = bios_key_named(name)) {
+        return QueueKey{key->ascii, key->scan};
     }
     if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7F) {
         return QueueKey{static_cast<std::uint8_t>(name[0]), 0};
@@ -248,10 +234,7 @@ std::variant<Script, std::string> parse_script(std::string_view text, std::strin
 }
 
 std::optional<Script> read_script(const std::string& path, std::string& error) {
-    struct CloseFile {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
+    const pc::CFile file(std::fopen(path.c_str(), "rb"));
     std::string text;
     if (file) {
         char buffer[4096];

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/c_file.h"
+
 namespace host {
 
 namespace {
@@ -26,10 +28,7 @@ bool write_png(const Frame& frame, const std::string& path, std::string& error) 
 }
 
 bool write_ppm(const Frame& frame, const std::string& path, std::string& error) {
-    struct CloseFile {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "wb"));
+    pc::CFile file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         error = std::strerror(errno);
         return false;

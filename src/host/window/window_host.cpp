@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "host/frame.h"
 #include "host/window/window_input.h"
+#include "host/window/window_pacing.h"
 #include "host/window/window_view.h"
 #include "platform/adapter.h"
 #include "platform/interrupt.h"
@@ -22,18 +24,13 @@ namespace host {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PaceClock;
 
 // The program reads the buttons as a level, a few polls apart (key test, clock, mouse),
 // so a press and its release that arrive together would never be seen. A button
 // therefore keeps its state at least this long before the next press or release is
 // taken; a hand never clicks that fast.
 constexpr auto BUTTON_HOLD = std::chrono::milliseconds(25);
-
-// How long a poll may wait for input when nothing happened: short enough not to slow
-// the program, long enough that a kiosk left alone does not burn a core.
-constexpr int POLL_WAIT_MS = 1;
-constexpr int KEY_WAIT_MS = 10;
 
 // Asking the display server for events costs more than the rest of a poll together,
 // and the program polls all the time; a few milliseconds apart is still far quicker
@@ -110,6 +107,14 @@ Clock::duration refresh_interval_of(SDL_Window* window) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hertz));
 }
 
+// The video drivers whose SDL_WaitEventTimeout sleeps on the display connection until
+// input comes; SDL's others look for events every millisecond meanwhile.
+bool input_wakes_sleep() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr &&
+           (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
 bool is_set(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
@@ -137,19 +142,21 @@ class WindowHost final : public pc::Host {
   public:
     bool open(const Options& options, std::string& error);
 
-    void poll() override { serve(POLL_WAIT_MS); }
+    void poll() override { serve(false); }
     std::uint64_t elapsed_ms() override {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - switched_on_)
             .count();
     }
-    void wait_for_key() override { serve(KEY_WAIT_MS); }
+    void wait_for_key() override { serve(true); }
     [[noreturn]] void power_off(int status) override;
 
   private:
-    void serve(int wait_ms);
+    void serve(bool key_read);
     bool take_events();
     void handle(const SDL_Event& event);
+    bool screen_or_clock_moved();
     void present_when_due();
+    void sleep(const Sleep& sleep);
     void upload_frame();
     void present();
 
@@ -161,12 +168,17 @@ class WindowHost final : public pc::Host {
     Frame frame_;
     int texture_width_ = 0;
     int texture_height_ = 0;
+    bool texture_lost_ = true; // the texture holds none of the frame: upload it whole
 
     Clock::time_point switched_on_ = Clock::now();
     Clock::duration refresh_interval_{};
     Clock::time_point last_present_{};
     Clock::time_point buttons_free_at_{};
     Clock::time_point next_pump_{};
+    Clock::time_point last_activity_{};
+    bool input_wakes_ = false;
+    bool button_held_back_ = false; // a press or release waits in SDL's queue
+    std::uint64_t second_ = 0;      // the second the program's clock shows
 
     std::uint64_t shown_generation_ = 0;
     std::uint64_t shown_mouse_generation_ = 0;
@@ -198,9 +210,10 @@ bool WindowHost::open(const Options& options, std::string& error) {
     if (options.fullscreen) {
         SDL_GetDisplayBounds(0, &place);
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-    } else {
-        SDL_Rect desktop{0, 0, 640, 480};
-        SDL_GetDisplayUsableBounds(0, &desktop);
+    }
+    SDL_Rect desktop{0, 0, 640, 480};
+    SDL_GetDisplayUsableBounds(0, &desktop);
+    if (!options.fullscreen) {
         const WindowSize size = initial_window_size(desktop.w, desktop.h);
         place.w = size.width;
         place.h = size.height;
@@ -216,10 +229,12 @@ bool WindowHost::open(const Options& options, std::string& error) {
         error = without_display(std::string("no window: ") + SDL_GetError());
         return false;
     }
-    SDL_SetWindowMinimumSize(window_.get(), 320, 240);
+    const WindowSize smallest = minimum_window_size(desktop.w, desktop.h);
+    SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     refresh_interval_ = refresh_interval_of(window_.get());
+    input_wakes_ = input_wakes_sleep();
 
     upload_frame();
     present();
@@ -228,13 +243,50 @@ bool WindowHost::open(const Options& options, std::string& error) {
 }
 
 // Brings input up to date and shows what changed. Returns at once when an event came;
-// otherwise sleeps wait_ms, and the next call takes what arrived meanwhile. (Waiting
-// in SDL_WaitEventTimeout instead would ask the display server several times a poll.)
-void WindowHost::serve(int wait_ms) {
+// otherwise sleeps as plan_sleep says, and the next call takes what arrived meanwhile.
+void WindowHost::serve(bool key_read) {
     const bool took = take_events();
+    if (screen_or_clock_moved() || took) {
+        last_activity_ = Clock::now();
+    }
     present_when_due();
-    if (!took) {
-        SDL_Delay(static_cast<Uint32>(wait_ms));
+    if (took) {
+        return;
+    }
+    PollSituation situation;
+    situation.now = Clock::now();
+    situation.last_activity = last_activity_;
+    situation.next_second = switched_on_ + std::chrono::seconds(second_ + 1);
+    if (frame_stale_ || window_stale_) {
+        situation.present_due = last_present_ + refresh_interval_;
+    }
+    if (button_held_back_) {
+        situation.button_free = buttons_free_at_;
+    }
+    situation.key_read = key_read;
+    situation.input_wakes = input_wakes_;
+    sleep(plan_sleep(situation));
+}
+
+// Besides input, the program acts on a new second on its clock, and a change of the
+// screen shows that it is at work.
+bool WindowHost::screen_or_clock_moved() {
+    const std::uint64_t second = elapsed_ms() / 1000;
+    const bool moved = second != second_ || pc::adapter().generation != shown_generation_ ||
+                       pc::mouse_generation() != shown_mouse_generation_;
+    second_ = second;
+    return moved;
+}
+
+void WindowHost::sleep(const Sleep& sleep) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(sleep.until - Clock::now());
+    if (left.count() <= 0) {
+        return;
+    }
+    if (sleep.until_input) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count())); // leaves the event queued
+    } else {
+        SDL_Delay(static_cast<Uint32>(left.count()));
     }
 }
 
@@ -246,11 +298,13 @@ bool WindowHost::take_events() {
         next_pump_ = now + PUMP_INTERVAL;
     }
     bool took = false;
+    button_held_back_ = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (WindowInput::moves_button(event)) {
             const Clock::time_point now = Clock::now();
             if (now < buttons_free_at_) {
+                button_held_back_ = true;
                 break; // it stays in SDL's queue, and what came after it too
             }
             buttons_free_at_ = now + BUTTON_HOLD;
@@ -280,6 +334,7 @@ void WindowHost::handle(const SDL_Event& event) {
         break;
     case SDL_RENDER_TARGETS_RESET:
         frame_stale_ = true;
+        texture_lost_ = true;
         break;
     default:
         input_.deliver(event, window_.get(), frame_.width, frame_.height);
@@ -316,12 +371,20 @@ void WindowHost::upload_frame() {
                                          SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height));
         texture_width_ = frame_.width;
         texture_height_ = frame_.height;
+        texture_lost_ = true;
         if (texture_) {
             SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
         }
     }
-    if (texture_) {
+    if (texture_ && texture_lost_) {
         SDL_UpdateTexture(texture_.get(), nullptr, frame_.rgb.data(), frame_.width * 3);
+        texture_lost_ = false;
+    } else if (texture_ && frame_.end_changed > frame_.first_changed) {
+        // Only the rows that changed: a moving pointer touches 16 of them.
+        const SDL_Rect rows{0, frame_.first_changed, frame_.width,
+                            frame_.end_changed - frame_.first_changed};
+        const std::size_t offset = static_cast<std::size_t>(rows.y) * frame_.width * 3;
+        SDL_UpdateTexture(texture_.get(), &rows, frame_.rgb.data() + offset, frame_.width * 3);
     }
     frame_stale_ = false;
     window_stale_ = true;
@@ -335,6 +398,10 @@ void WindowHost::present() {
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
     if (texture_) {
+        SDL_SetTextureScaleMode(texture_.get(),
+                                shown_filtered(view, texture_width_, texture_height_)
+                                    ? SDL_ScaleModeLinear
+                                    : SDL_ScaleModeNearest);
         const SDL_Rect target{view.x, view.y, view.width, view.height};
         SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
     }

@@ -3,7 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "host/window/code_page.h"
+#include "host/bios_keys.h"
+#include "host/code_page.h"
 #include "platform/console.h"
 #include "platform/interrupt.h"
 #include "platform/mouse_driver.h"
@@ -12,24 +13,26 @@ namespace host {
 
 namespace {
 
-struct BiosKey {
+// The keys that give no text, by their names in the BIOS table. Printable characters
+// come from text input events instead, so that the keyboard layout is honoured.
+struct WindowKey {
     SDL_Keycode key;
-    std::uint8_t ascii;
-    std::uint8_t scan; // 0 for a plain character
+    const char* bios_name;
 };
-
-// The keys that give no text, as the BIOS delivered them. Printable characters come
-// from text input events instead, so that the keyboard layout is honoured.
-constexpr std::array<BiosKey, 25> BIOS_KEYS = {{
-    {SDLK_ESCAPE, 27, 0},     {SDLK_RETURN, 13, 0},   {SDLK_KP_ENTER, 13, 0},
-    {SDLK_BACKSPACE, 8, 0},   {SDLK_TAB, 9, 0},       {SDLK_UP, 0, 0x48},
-    {SDLK_DOWN, 0, 0x50},     {SDLK_LEFT, 0, 0x4B},   {SDLK_RIGHT, 0, 0x4D},
-    {SDLK_HOME, 0, 0x47},     {SDLK_END, 0, 0x4F},    {SDLK_PAGEUP, 0, 0x49},
-    {SDLK_PAGEDOWN, 0, 0x51}, {SDLK_INSERT, 0, 0x52}, {SDLK_DELETE, 0, 0x53},
-    {SDLK_F1, 0, 0x3B},       {SDLK_F2, 0, 0x3C},     {SDLK_F3, 0, 0x3D},
-    {SDLK_F4, 0, 0x3E},       {SDLK_F5, 0, 0x3F},     {SDLK_F6, 0, 0x40},
-    {SDLK_F7, 0, 0x41},       {SDLK_F8, 0, 0x42},     {SDLK_F9, 0, 0x43},
-    {SDLK_F10, 0, 0x44},
+constexpr std::array<WindowKey, 25> WINDOW_KEYS = {{
+    {SDLK_ESCAPE, "esc"},     {SDLK_RETURN, "enter"},
+    {SDLK_KP_ENTER, "enter"}, {SDLK_BACKSPACE, "backspace"},
+    {SDLK_TAB, "tab"},        {SDLK_UP, "up"},
+    {SDLK_DOWN, "down"},      {SDLK_LEFT, "left"},
+    {SDLK_RIGHT, "right"},    {SDLK_HOME, "home"},
+    {SDLK_END, "end"},        {SDLK_PAGEUP, "pgup"},
+    {SDLK_PAGEDOWN, "pgdn"},  {SDLK_INSERT, "ins"},
+    {SDLK_DELETE, "del"},     {SDLK_F1, "f1"},
+    {SDLK_F2, "f2"},          {SDLK_F3, "f3"},
+    {SDLK_F4, "f4"},          {SDLK_F5, "f5"},
+    {SDLK_F6, "f6"},          {SDLK_F7, "f7"},
+    {SDLK_F8, "f8"},          {SDLK_F9, "f9"},
+    {SDLK_F10, "f10"},
 }};
 
 int driver_button(std::uint8_t sdl_button) {
@@ -129,9 +132,10 @@ void WindowInput::key_pressed(const SDL_Keysym& key) {
     if ((key.mod & (KMOD_CTRL | KMOD_ALT)) != 0) {
         return;
     }
-    for (const BiosKey& bios : BIOS_KEYS) {
-        if (bios.key == key.sym) {
-            pc::console_queue_key(bios.ascii, bios.scan);
+    for (const WindowKey& window_key : WINDOW_KEYS) {
+        if (window_key.key == key.sym) {
+            const BiosKey* bios = bios_key_named(window_key.bios_name);
+            pc::console_queue_key(bios->ascii, bios->scan);
             return;
         }
     }

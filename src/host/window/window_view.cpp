@@ -1,51 +1,28 @@
 #include "host/window/window_view.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "platform/adapter.h"
 
 namespace host {
-
-ViewRect fit_4_3(int width, int height) {
-    ViewRect view;
-    if (width * 3 > height * 4) {
-        view.height = height;
-        view.width = height * 4 / 3;
-    } else {
-        view.width = width;
-        view.height = width * 3 / 4;
-    }
-    view.x = (width - view.width) / 2;
-    view.y = (height - view.height) / 2;
-    return view;
-}
-
-namespace {
-
-int pixel_along(double position, int view_start, int view_length, int pixels) {
-    if (view_length <= 0 || pixels <= 0) {
-        return 0;
-    }
-    const double pixel = std::floor((position - view_start) * pixels / view_length);
-    return static_cast<int>(std::clamp(pixel, 0.0, static_cast<double>(pixels - 1)));
-}
-
-} // namespace
-
-ScreenPoint screen_pixel_at(double x, double y, const ViewRect& view, int screen_width,
-                            int screen_height) {
-    return {pixel_along(x, view.x, view.width, screen_width),
-            pixel_along(y, view.y, view.height, screen_height)};
-}
 
 WindowSize initial_window_size(int desktop_width, int desktop_height) {
     // Four fifths of the desktop leaves room for its panels and the window's frame.
     const ViewRect view = fit_4_3(desktop_width * 4 / 5, desktop_height * 4 / 5);
-    if (view.width >= 640 && view.height >= 480) {
+    if (view.width >= pc::PLANAR_WIDTH && view.height >= pc::PLANAR_HEIGHT) {
         return {view.width, view.height};
     }
     // A small desktop: the mode's own 640x480 when that fits, else all there is.
     const ViewRect whole = fit_4_3(desktop_width, desktop_height);
-    return {std::min(640, whole.width), std::min(480, whole.height)};
+    return {std::min(pc::PLANAR_WIDTH, whole.width), std::min(pc::PLANAR_HEIGHT, whole.height)};
+}
+
+WindowSize minimum_window_size(int desktop_width, int desktop_height) {
+    return {std::clamp(desktop_width, 1, 640), std::clamp(desktop_height, 1, 480)};
+}
+
+bool shown_filtered(const ViewRect& view, int screen_width, int screen_height) {
+    return view.width < screen_width || view.height < screen_height;
 }
 
 } // namespace host

@@ -1,0 +1,94 @@
+#include "host/web/input/web_input.h"
+
+#include "host/bios_keys.h"
+#include "host/code_page.h"
+
+namespace host {
+
+std::vector<PageInput> InputQueue::take(double now_ms, std::uint64_t polls) {
+    std::vector<PageInput> taken;
+    while (!waiting_.empty()) {
+        if (std::holds_alternative<PageButton>(waiting_.front())) {
+            if (button_changed_ms_ && (now_ms - *button_changed_ms_ < BUTTON_HOLD_MS ||
+                                       polls - button_changed_poll_ < BUTTON_HOLD_POLLS)) {
+                break;
+            }
+            button_changed_ms_ = now_ms;
+            button_changed_poll_ = polls;
+        }
+        taken.push_back(waiting_.front());
+        waiting_.pop_front();
+    }
+    return taken;
+}
+
+namespace {
+
+struct DomKey {
+    std::string_view dom;
+    std::string_view bios;
+};
+
+// KeyboardEvent.key values of the keys that give no printable character.
+constexpr DomKey DOM_KEYS[] = {{"Escape", "esc"},
+                               {"Esc", "esc"},
+                               {"Enter", "enter"},
+                               {"Backspace", "backspace"},
+                               {"Tab", "tab"},
+                               {"ArrowUp", "up"},
+                               {"ArrowDown", "down"},
+                               {"ArrowLeft", "left"},
+                               {"ArrowRight", "right"},
+                               {"Home", "home"},
+                               {"End", "end"},
+                               {"PageUp", "pgup"},
+                               {"PageDown", "pgdn"},
+                               {"Insert", "ins"},
+                               {"Delete", "del"},
+                               {"F1", "f1"},
+                               {"F2", "f2"},
+                               {"F3", "f3"},
+                               {"F4", "f4"},
+                               {"F5", "f5"},
+                               {"F6", "f6"},
+                               {"F7", "f7"},
+                               {"F8", "f8"},
+                               {"F9", "f9"},
+                               {"F10", "f10"}};
+
+// One character of UTF-8: the key of a printable character.
+bool is_one_character(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    return text.size() == length;
+}
+
+} // namespace
+
+bool is_ctrl_c(std::string_view dom_key, bool ctrl) {
+    return ctrl && (dom_key == "c" || dom_key == "C");
+}
+
+std::vector<PageKey> pc_keys_of(std::string_view dom_key, bool ctrl, bool alt, bool meta) {
+    if (ctrl || alt || meta) {
+        return {};
+    }
+    for (const DomKey& key : DOM_KEYS) {
+        if (key.dom == dom_key) {
+            const BiosKey* bios = bios_key_named(key.bios);
+            return {PageKey{bios->ascii, bios->scan}};
+        }
+    }
+    std::vector<PageKey> keys;
+    if (is_one_character(dom_key)) {
+        for (const std::uint8_t code : cp437_codes(dom_key)) {
+            keys.push_back(PageKey{code, 0});
+        }
+    }
+    return keys;
+}
+
+} // namespace host

@@ -1,0 +1,260 @@
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+#include "host/frame.h"
+#include "host/view.h"
+#include "host/web/input/web_input.h"
+#include "host/web/web_page.h"
+#include "platform/adapter.h"
+#include "platform/console.h"
+#include "platform/interrupt.h"
+#include "platform/mouse_driver.h"
+
+namespace host {
+
+namespace {
+
+// A page left alone: each poll gives the browser this long. The page's input wakes the
+// program at once, so this only paces the clock and the loops, and the page sleeps
+// nearly all the time.
+constexpr int IDLE_WAIT_MS = 50;
+// A visitor at the kiosk: for this long after their last input the program polls as
+// fast as the PC did, giving the browser a turn (to take input and show the canvas)
+// every slice, so that a click shows on the next display frame.
+constexpr double ACTIVE_MS = 500;
+constexpr double RUN_SLICE_MS = 1;
+// At most one picture a display refresh.
+constexpr double PRESENT_INTERVAL_MS = 1000.0 / 60;
+
+constexpr const char* SCREEN = "#screen";
+
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+
+class WebHost final : public pc::Host {
+  public:
+    WebHost();
+
+    void poll() override { serve(); }
+    std::uint64_t elapsed_ms() override {
+        return static_cast<std::uint64_t>(page_now_ms() - switched_on_ms_);
+    }
+    void wait_for_key() override { serve(); }
+    [[noreturn]] void power_off(int status) override;
+
+  private:
+    void serve();
+    void apply(const PageInput& input);
+    void present_when_due();
+    void present();
+    void place();
+    void queue(const PageInput& input);
+
+    static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* event, void* self);
+    static EM_BOOL on_touch(int type, const EmscriptenTouchEvent* event, void* self);
+    static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* self);
+    static EM_BOOL on_resize(int type, const EmscriptenUiEvent* event, void* self);
+
+    InputQueue input_;
+    std::uint64_t polls_ = 0;
+    int finger_ = -1; // the touch that holds the left button down
+    std::optional<PagePointer> last_pointer_;
+    ViewRect view_;
+
+    Frame frame_;
+    std::vector<std::uint8_t> rgba_;
+    double switched_on_ms_ = page_now_ms();
+    double last_present_ms_ = -PRESENT_INTERVAL_MS;
+    double last_input_ms_ = -ACTIVE_MS;
+    double last_yield_ms_ = 0;
+    std::uint64_t shown_generation_ = 0;
+    std::uint64_t shown_mouse_generation_ = 0;
+    bool shown_once_ = false;
+};
+
+WebHost::WebHost() {
+    emscripten_set_mousedown_callback(SCREEN, this, true, on_mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_mouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, on_mouse);
+    emscripten_set_touchstart_callback(SCREEN, this, true, on_touch);
+    emscripten_set_touchmove_callback(SCREEN, this, true, on_touch);
+    emscripten_set_touchend_callback(SCREEN, this, true, on_touch);
+    emscripten_set_touchcancel_callback(SCREEN, this, true, on_touch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_key);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, on_resize);
+    place();
+}
+
+// Brings input up to date and shows what changed, then lets the browser run: a turn
+// now and then while a visitor is at the kiosk, else until input comes or the idle
+// wait is over.
+void WebHost::serve() {
+    ++polls_;
+    const double now = page_now_ms();
+    for (const PageInput& input : input_.take(now, polls_)) {
+        apply(input);
+    }
+    present_when_due();
+    const bool frame_waits = pc::adapter().generation != shown_generation_ ||
+                             pc::mouse_generation() != shown_mouse_generation_;
+    if (frame_waits || !input_.empty() || now - last_input_ms_ < ACTIVE_MS) {
+        if (now - last_yield_ms_ >= RUN_SLICE_MS) {
+            wait_for_page(0);
+            last_yield_ms_ = page_now_ms();
+        }
+        return;
+    }
+    wait_for_page(IDLE_WAIT_MS);
+    last_yield_ms_ = page_now_ms();
+}
+
+void WebHost::apply(const PageInput& input) {
+    std::visit(
+        Overloaded{
+            [this](const PagePointer& pointer) {
+                const ScreenPoint pixel =
+                    screen_pixel_at(pointer.x, pointer.y, view_, frame_.width, frame_.height);
+                pc::mouse_moved_to(pixel.x, pixel.y);
+            },
+            [](const PageButton& button) { pc::mouse_button_changed(button.button, button.down); },
+            [](const PageKey& key) { pc::console_queue_key(key.ascii, key.scan); },
+            [](const PageInterrupt&) { pc::raise_interrupt(); },
+        },
+        input);
+}
+
+void WebHost::present_when_due() {
+    if (shown_once_ && pc::adapter().generation == shown_generation_ &&
+        pc::mouse_generation() == shown_mouse_generation_) {
+        return;
+    }
+    if (page_now_ms() - last_present_ms_ < PRESENT_INTERVAL_MS) {
+        return;
+    }
+    present();
+}
+
+void WebHost::present() {
+    shown_generation_ = pc::adapter().generation;
+    shown_mouse_generation_ = pc::mouse_generation();
+    shown_once_ = true;
+    render_frame(frame_);
+    const std::size_t pixels = static_cast<std::size_t>(frame_.width) * frame_.height;
+    rgba_.resize(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        rgba_[4 * i] = frame_.rgb[3 * i];
+        rgba_[4 * i + 1] = frame_.rgb[3 * i + 1];
+        rgba_[4 * i + 2] = frame_.rgb[3 * i + 2];
+        rgba_[4 * i + 3] = 255;
+    }
+    show_on_canvas(rgba_.data(), frame_.width, frame_.height, pc::adapter().mode);
+    last_present_ms_ = page_now_ms();
+}
+
+// Every mode at the 4:3 shape of a CRT, as large as the page allows.
+void WebHost::place() {
+    const PageSize page = page_size();
+    view_ = fit_4_3(page.width, page.height);
+    place_canvas(view_.x, view_.y, view_.width, view_.height);
+}
+
+void WebHost::queue(const PageInput& input) {
+    // Like a real mouse, the page reports motion only: an event at the point where the
+    // pointer already was leaves it where the program may since have put it.
+    if (const auto* pointer = std::get_if<PagePointer>(&input)) {
+        if (last_pointer_ && last_pointer_->x == pointer->x && last_pointer_->y == pointer->y) {
+            return;
+        }
+        last_pointer_ = *pointer;
+    }
+    input_.push(input);
+    last_input_ms_ = page_now_ms();
+    wake_from_page();
+}
+
+EM_BOOL WebHost::on_mouse(int type, const EmscriptenMouseEvent* event, void* self) {
+    auto& host = *static_cast<WebHost*>(self);
+    host.queue(
+        PagePointer{static_cast<double>(event->clientX), static_cast<double>(event->clientY)});
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        return EM_FALSE;
+    }
+    // DOM buttons: 0 left, 1 middle, 2 right; the driver knows left and right.
+    if (event->button != 0 && event->button != 2) {
+        return EM_FALSE;
+    }
+    host.queue(PageButton{event->button == 0 ? 0 : 1, type == EMSCRIPTEN_EVENT_MOUSEDOWN});
+    return type == EMSCRIPTEN_EVENT_MOUSEDOWN; // no text selection, no focus change
+}
+
+// One finger at a time is the left button: down where it lands, up where it lifts.
+// Taking the touches keeps the browser from scrolling and from making up mouse events.
+EM_BOOL WebHost::on_touch(int type, const EmscriptenTouchEvent* event, void* self) {
+    auto& host = *static_cast<WebHost*>(self);
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& touch = event->touches[i];
+        if (!touch.isChanged) {
+            continue;
+        }
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && host.finger_ < 0) {
+            host.finger_ = static_cast<int>(touch.identifier);
+        } else if (host.finger_ != static_cast<int>(touch.identifier)) {
+            continue;
+        }
+        host.queue(
+            PagePointer{static_cast<double>(touch.clientX), static_cast<double>(touch.clientY)});
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            host.queue(PageButton{0, true});
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+            host.queue(PageButton{0, false});
+            host.finger_ = -1;
+        }
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL WebHost::on_key(int, const EmscriptenKeyboardEvent* event, void* self) {
+    auto& host = *static_cast<WebHost*>(self);
+    const std::string_view key = event->key;
+    if (is_ctrl_c(key, event->ctrlKey)) {
+        host.queue(PageInterrupt{});
+        return EM_TRUE;
+    }
+    const std::vector<PageKey> keys =
+        pc_keys_of(key, event->ctrlKey, event->altKey, event->metaKey);
+    for (const PageKey& pc_key : keys) {
+        host.queue(pc_key);
+    }
+    return keys.empty() ? EM_FALSE : EM_TRUE; // keys the PC took do nothing else
+}
+
+EM_BOOL WebHost::on_resize(int, const EmscriptenUiEvent*, void* self) {
+    static_cast<WebHost*>(self)->place();
+    return EM_FALSE;
+}
+
+// The PC shows its last screen (the text screen with the program's message) until
+// the page starts the kiosk again; this instance of the module ends here.
+void WebHost::power_off(int status) {
+    present();
+    emscripten_html5_remove_all_event_listeners();
+    std::fflush(stdout);
+    emscripten_force_exit(status);
+    __builtin_unreachable();
+}
+
+} // namespace
+
+std::unique_ptr<pc::Host> open_web_host() {
+    return std::make_unique<WebHost>();
+}
+
+} // namespace host

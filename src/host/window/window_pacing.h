@@ -1,0 +1,43 @@
+// How long the window host lets one of the program's polls sleep. The program polls
+// the keyboard, the clock and the mouse without pause, as it did on a PC of its own;
+// the host turns those polls into sleeps that cost a small board next to nothing
+// while the kiosk idles and still answer a visitor within a display frame.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+namespace host {
+
+using PaceClock = std::chrono::steady_clock;
+
+// Right after input, a change of the screen or a new second on the clock the program
+// is at work: its polls then sleep only this long, so that they never slow it down.
+constexpr auto SETTLE_TIME = std::chrono::milliseconds(10);
+constexpr auto BUSY_SLEEP = std::chrono::milliseconds(1);
+
+// The longest sleep of an idle poll: a Ctrl-C or SIGTERM is seen within it.
+constexpr auto IDLE_SLEEP_LIMIT = std::chrono::milliseconds(100);
+
+// Where the video driver cannot wake a sleep for input, an idle sleep is cut into
+// steps this short, so that a press is still seen within a display frame.
+constexpr auto BLIND_STEP = std::chrono::milliseconds(10);
+
+struct PollSituation {
+    PaceClock::time_point now;
+    PaceClock::time_point last_activity; // input taken, the screen changed, a new second
+    PaceClock::time_point next_second;   // the program's clock shows a new second then
+    std::optional<PaceClock::time_point> present_due; // a changed screen is shown then
+    std::optional<PaceClock::time_point> button_free; // a held-back press or release is taken then
+    bool key_read = false;    // a blocking key read: the program does nothing until a key
+    bool input_wakes = false; // the video driver can end a sleep when input arrives
+};
+
+struct Sleep {
+    PaceClock::time_point until;
+    bool until_input = false; // input that arrives meanwhile ends the sleep early
+};
+
+Sleep plan_sleep(const PollSituation& situation);
+
+} // namespace host

@@ -1,0 +1,11 @@
+// The whole modelled PC at once.
+#pragma once
+
+namespace pc {
+
+// Back to power-up, every part of the PC that keeps state between runs of the program:
+// the adapter (vga false: one without the VGA modes), the keyboard queue, the interrupt
+// signal, the mouse driver, the heap's injected faults and the open files (tests).
+void reset_machine(bool vga = true);
+
+} // namespace pc

@@ -1,0 +1,51 @@
+// The way out: the registered shut-down steps first, once each and in order, then the
+// message, then every file closed, then the exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/fatal_exit.h"
+#include "platform/files.h"
+#include "support/test_host.h"
+
+namespace {
+
+std::string events;
+
+void first_step() {
+    events += "first(" + std::to_string(pc::open_files()) + ") ";
+}
+void second_step() {
+    events += "second ";
+}
+
+TEST(FatalExit, RunsTheShutDownStepsOnceInOrderThenPrintsClosesAndEnds) {
+    testing_support::fresh_machine();
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("vgakiosk-fatal-exit-" + std::to_string(getpid()) + ".txt");
+    std::ofstream(path) << "x";
+    ASSERT_NE(nullptr, pc::file_open(path.string().c_str(), true));
+    at_fatal_exit(first_step);
+    at_fatal_exit(second_step);
+    at_fatal_exit(first_step); // already registered: runs once, in its first place
+
+    events.clear();
+    testing::internal::CaptureStdout();
+    int status = -1;
+    try {
+        fatal_exit("100% gone", -3);
+    } catch (const testing_support::ProgramEnded& ended) {
+        status = ended.status;
+    }
+    EXPECT_EQ("100% gone", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("first(1) second ", events); // the file is still open while the steps run
+    EXPECT_EQ(0u, pc::open_files());
+    EXPECT_EQ(253, status);
+    std::filesystem::remove(path);
+}
+
+} // namespace

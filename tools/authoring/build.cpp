@@ -1,0 +1,604 @@
+#include "authoring/build.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "authoring/build_cache.h"
+#include "authoring/map_geometry.h"
+#include "authoring/panel_text.h"
+#include "authoring/strips.h"
+#include "browser/text_name.h"
+#include "content/check.h"
+#include "content/convert.h"
+#include "content/findings.h"
+#include "image/image_io.h"
+#include "picture/line_buffer.h"
+#include "support/atomic_file.h"
+#include "support/tool_error.h"
+#include "text/text_cp437.h"
+
+namespace tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Part of every output's key: a change to how outputs are made makes them all anew.
+constexpr const char* RECIPE = "vgakiosk-build 1";
+
+// A catalogue line holds at most 78 characters.
+constexpr std::size_t MAX_NAME = 78;
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+// One line of UTF-8 text in code page 437.
+std::string cp437_line(const std::string& utf8) {
+    std::string s = utf8_to_cp437(utf8).cp437;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) {
+        s.pop_back();
+    }
+    return s;
+}
+
+// Removes a directory with everything in it when it goes out of scope, unless kept.
+struct Staging {
+    fs::path path;
+    bool keep = false;
+    ~Staging() {
+        if (!keep) {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    }
+};
+
+// Puts the finished build in place of out_dir in one step where the system can swap
+// two directories, so that out_dir is always either the old build or the new one.
+void commit(const fs::path& staging, const fs::path& out) {
+    std::error_code error;
+    if (!fs::exists(out, error)) {
+        fs::rename(staging, out);
+        return;
+    }
+    if (renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, out.c_str(), RENAME_EXCHANGE) != 0) {
+        const fs::path old = staging.string() + ".old";
+        fs::rename(out, old);
+        fs::rename(staging, out);
+        fs::rename(old, staging);
+    }
+    fs::remove_all(staging, error); // now the old build
+}
+
+struct Entry {
+    const PlaceSource* place;
+    const PictureSource* picture;
+    int picture_number; // from 1 within its place
+    std::string file;
+    std::string text_file;
+};
+
+class Builder {
+  public:
+    explicit Builder(const BuildRequest& request)
+        : request_(request), source_(request.source_dir), out_(directory_path(request.out_dir)),
+          manifest_path_((source_ / MANIFEST_NAME).string()) {}
+
+    // Absolute and without a trailing separator, so that its parent holds the build
+    // that replaces it.
+    static fs::path directory_path(const std::string& name) {
+        fs::path path = fs::absolute(name).lexically_normal();
+        return path.has_filename() ? path : path.parent_path();
+    }
+
+    BuildResult run() {
+        manifest_ = parse_manifest(read_whole_file(manifest_path_), manifest_path_);
+        refuse_foreign_out_dir();
+        old_cache_ = BuildCache::load(out_.string());
+        cache_ = old_cache_;
+        cache_.forget_outputs();
+        name_files();
+        if (result_.errors > 0) {
+            return result_;
+        }
+        Staging staging{out_.parent_path() /
+                        ("." + out_.filename().string() + ".building-" + std::to_string(getpid()))};
+        fs::remove_all(staging.path);
+        fs::create_directories(staging.path);
+        staging_ = staging.path;
+
+        make_strips();
+        make_map();
+        for (const Entry& e : entries_) {
+            make_picture(e);
+            make_text(e);
+        }
+        if (result_.errors > 0) {
+            return result_;
+        }
+        write_catalogue();
+        run_check();
+        check_outlines();
+        report_shared_bounds();
+        if (result_.errors > 0) {
+            return result_;
+        }
+        write_file_atomically((staging_ / BUILD_CACHE_NAME).string(), cache_.text());
+        if (request_.finish) {
+            request_.finish(staging_.string(), manifest_);
+        }
+        commit(staging_, out_);
+        staging.keep = true;
+        return result_;
+    }
+
+  private:
+    // "kiosk.toml:LINE: place 'NAME', picture N (FILE): error: what"
+    void note(Severity severity, int line, const std::string& where, const std::string& what) {
+        std::string text = manifest_path_;
+        if (line > 0) {
+            text += ":" + std::to_string(line);
+        }
+        text += ": ";
+        if (!where.empty()) {
+            text += where + ": ";
+        }
+        text += severity == Severity::error ? "error: " : "warning: ";
+        result_.messages.push_back(text + what);
+        ++(severity == Severity::error ? result_.errors : result_.warnings);
+    }
+    static std::string place_of(const PlaceSource& p) { return "place '" + p.name + "'"; }
+    static std::string picture_of(const Entry& e) {
+        return place_of(*e.place) + ", picture " + std::to_string(e.picture_number) + " (" +
+               e.file + ")";
+    }
+
+    std::string source_path(const std::string& name) const {
+        return fs::path(name).is_absolute() ? name : (source_ / name).string();
+    }
+
+    void refuse_foreign_out_dir() const {
+        std::error_code error;
+        const fs::path source = fs::weakly_canonical(source_, error);
+        const fs::path out = fs::weakly_canonical(out_, error);
+        // out_dir is replaced as a whole: it must not be or hold the source folder.
+        const auto o = std::mismatch(out.begin(), out.end(), source.begin(), source.end()).first;
+        if (o == out.end()) {
+            throw ToolError(out_.string() +
+                            ": the output directory must not be or contain the source folder");
+        }
+        if (fs::exists(out_, error) && !fs::is_directory(out_, error)) {
+            throw ToolError(out_.string() + ": is not a directory");
+        }
+        if (fs::is_directory(out_, error) && !fs::is_empty(out_, error) &&
+            !fs::exists(out_ / BUILD_CACHE_NAME, error)) {
+            throw ToolError(out_.string() +
+                            ": holds files that no build made; give a new or empty directory");
+        }
+    }
+
+    // Every file of the kiosk gets its name: explicit ones first, then the generated
+    // 8.3 names, none alike when case is ignored, as DOS compares them.
+    void name_files() {
+        std::map<std::string, std::string> taken; // upper-cased name: what has it
+        auto take = [&](const std::string& name, const std::string& what, int line,
+                        const std::string& where) {
+            const auto [it, fresh] = taken.emplace(upper(name), what);
+            if (!fresh) {
+                note(Severity::error, line, where,
+                     "the file name '" + name + "' is already " + it->second +
+                         " (DOS does not tell upper and lower case apart)");
+            }
+        };
+        for (const char* fixed : {"first.vga", "text1.vga", "text2.vga"}) {
+            taken.emplace(upper(fixed), std::string("the kiosk's fixed file ") + fixed);
+        }
+        taken.emplace(upper(BUILD_CACHE_NAME), "the build's cache");
+        taken.emplace("PREVIEW.PNG", "the build's preview");
+        for (const auto& [name, what] : {std::pair{manifest_.map_file, "the map's file"},
+                                         {manifest_.catalogue_file, "the catalogue"}}) {
+            if (const std::string problem = name_problem(name); !problem.empty()) {
+                note(Severity::error, 0, "", std::string(what) + " name '" + name + "' " + problem);
+            }
+            take(name, what, 0, "");
+        }
+        for (const PlaceSource& place : manifest_.places) {
+            for (std::size_t i = 0; i < place.pictures.size(); ++i) {
+                entries_.push_back({&place, &place.pictures[i], static_cast<int>(i + 1),
+                                    place.pictures[i].file.value_or(""), ""});
+            }
+        }
+        for (Entry& e : entries_) {
+            if (e.file.empty()) {
+                continue;
+            }
+            if (const std::string problem = name_problem(e.file); !problem.empty()) {
+                note(Severity::error, e.picture->line, picture_of(e), "the name " + problem);
+                continue;
+            }
+            e.text_file = text_name_of(e.file);
+            take(e.file, "the picture of " + picture_of(e), e.picture->line, picture_of(e));
+            take(e.text_file, "the text of " + picture_of(e), e.picture->line, picture_of(e));
+        }
+        for (Entry& e : entries_) {
+            if (!e.file.empty()) {
+                continue;
+            }
+            std::string base;
+            for (const unsigned char c : e.place->name) {
+                if (std::isalnum(c) && c < 0x80) {
+                    base += static_cast<char>(std::toupper(c));
+                }
+            }
+            if (base.empty()) {
+                base = "PLACE";
+            }
+            for (int n = 1;; ++n) {
+                std::string number = std::to_string(n);
+                number.insert(0, number.size() < 2 ? 2 - number.size() : 0, '0');
+                const std::string name =
+                    base.substr(0, 8 - std::min<std::size_t>(number.size(), 8)) + number + ".VGA";
+                if (!taken.contains(upper(name)) && !taken.contains(upper(text_name_of(name)))) {
+                    e.file = name;
+                    e.text_file = text_name_of(name);
+                    take(e.file, "the picture of " + picture_of(e), 0, "");
+                    take(e.text_file, "the text of " + picture_of(e), 0, "");
+                    break;
+                }
+            }
+        }
+    }
+
+    // Writes an output into the kiosk: taken over from the last build when its key is
+    // the same, else made afresh. A source that cannot be read is reported at the
+    // manifest's line for it.
+    template <class Make>
+    void output(const std::string& name, std::uint64_t key, const std::string& detail, int line,
+                const std::string& where, Make make) {
+        const fs::path target = staging_ / name;
+        const fs::path previous = out_ / name;
+        const auto known = old_cache_.output(name);
+        std::error_code error;
+        if (known && known->key == key && fs::is_regular_file(previous, error)) {
+            fs::create_hard_link(previous, target, error);
+            if (error) {
+                fs::copy_file(previous, target, error);
+            }
+            if (!error) {
+                cache_.set_output(name, *known);
+                ++result_.reused;
+                return;
+            }
+        }
+        std::string made_detail = detail;
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = make(made_detail);
+        } catch (const ToolError& e) {
+            note(Severity::error, line, where, e.what());
+            return;
+        }
+        write_file_atomically(target.string(), bytes);
+        cache_.set_output(name, {key, made_detail});
+        result_.converted.push_back(name);
+    }
+
+    // The hash of a source file, or nothing (reported) when it cannot be read.
+    std::optional<std::uint64_t> source_key(const std::string& file, int line,
+                                            const std::string& where, const std::string& what) {
+        std::error_code error;
+        if (!fs::is_regular_file(source_path(file), error)) {
+            note(Severity::error, line, where, what + " '" + file + "' is missing");
+            return std::nullopt;
+        }
+        return cache_.source_hash(source_path(file));
+    }
+
+    std::vector<std::uint8_t> converted(const std::string& file, RawKind kind) {
+        ConvertOptions options{kind, default_dither(kind), Fit::letterbox,
+                               manifest_.bright_colours};
+        return convert_picture(read_image(source_path(file)), options).bytes;
+    }
+
+    void make_strip(const char* name, RawKind kind, const StripSource& strip,
+                    const std::vector<std::string>& default_text, const char* what) {
+        const std::uint64_t recipe =
+            content_hash(std::string(RECIPE) + name +
+                         std::to_string(static_cast<int>(manifest_.bright_colours)));
+        if (strip.image) {
+            const auto key = source_key(*strip.image, strip.line, what, "the image");
+            if (key) {
+                output(name, content_hash(hex_digits(*key), recipe), "", strip.line, what,
+                       [&](std::string&) { return converted(*strip.image, kind); });
+            }
+            return;
+        }
+        std::vector<std::string> parts;
+        for (const std::string& t : strip.text.empty() ? default_text : strip.text) {
+            parts.push_back(cp437_line(t));
+        }
+        std::string joined;
+        for (const std::string& p : parts) {
+            joined += p + '\n';
+        }
+        const std::uint64_t key = content_hash(joined, recipe);
+        if (kind == RawKind::splash) {
+            output(name, key, "", strip.line, what, [&](std::string&) {
+                ConvertOptions options{kind, Dither::none, Fit::letterbox, Overflow::closest};
+                return convert_picture(draw_text_splash(parts), options).bytes;
+            });
+            return;
+        }
+        const DrawnStrip drawn = draw_text_strip(kind, parts);
+        if (!drawn.problem.empty()) {
+            note(Severity::error, strip.line, what,
+                 drawn.problem +
+                     (strip.text.empty() ? " (the title is used when no text is given)" : ""));
+            return;
+        }
+        output(name, key, "", strip.line, what, [&](std::string&) { return drawn.bytes; });
+    }
+
+    void make_strips() {
+        make_strip("text1.vga", RawKind::title, manifest_.title_strip, {manifest_.title},
+                   "the title strip");
+        make_strip("text2.vga", RawKind::bottom, manifest_.bottom_strip, {""}, "the bottom strip");
+        make_strip("first.vga", RawKind::splash, manifest_.splash, {manifest_.title}, "the splash");
+    }
+
+    void make_map() {
+        const auto key =
+            source_key(manifest_.map_image, manifest_.map_line, "the map", "the image");
+        if (!key) {
+            return;
+        }
+        output(manifest_.map_file, content_hash(hex_digits(*key), content_hash(RECIPE)), "",
+               manifest_.map_line, "the map", [&](std::string& detail) {
+                   const RgbImage image = read_image(source_path(manifest_.map_image));
+                   detail = std::to_string(image.width) + " " + std::to_string(image.height);
+                   ConvertOptions options{RawKind::map, Dither::none, Fit::letterbox,
+                                          Overflow::closest};
+                   return convert_picture(image, options).bytes;
+               });
+        const auto made = cache_.output(manifest_.map_file);
+        if (!made) {
+            return;
+        }
+        std::istringstream size(made->detail);
+        int w = 0, h = 0;
+        size >> w >> h;
+        geometry_.emplace(w, h);
+    }
+
+    void make_picture(const Entry& e) {
+        const auto key =
+            source_key(e.picture->photo, e.picture->line, picture_of(e), "the photograph");
+        if (!key) {
+            return;
+        }
+        const std::uint64_t recipe =
+            content_hash(std::string(RECIPE) + "picture" +
+                         std::to_string(static_cast<int>(manifest_.bright_colours)));
+        output(e.file, content_hash(hex_digits(*key), recipe), "", e.picture->line, picture_of(e),
+               [&](std::string&) { return converted(e.picture->photo, RawKind::picture); });
+    }
+
+    void make_text(const Entry& e) {
+        std::string utf8;
+        if (e.picture->text) {
+            utf8 = *e.picture->text;
+        } else {
+            std::error_code error;
+            if (!fs::is_regular_file(source_path(*e.picture->text_file), error)) {
+                note(Severity::error, e.picture->line, picture_of(e),
+                     "the text file '" + *e.picture->text_file + "' is missing");
+                return;
+            }
+            utf8 = read_whole_file(source_path(*e.picture->text_file));
+        }
+        const PanelText text = make_panel_text(utf8);
+        const std::string source = e.picture->text_file.value_or("the text");
+        for (const auto& p : text.problems) {
+            note(Severity::warning, e.picture->line, picture_of(e),
+                 source + " line " + std::to_string(p.line) + ": " + p.what);
+        }
+        output(e.text_file, content_hash(utf8, content_hash(std::string(RECIPE) + "text")), "",
+               e.picture->line, picture_of(e), [&](std::string&) {
+                   return std::vector<std::uint8_t>(text.cp437.begin(), text.cp437.end());
+               });
+    }
+
+    struct Screen {
+        int top, left, bottom, right;
+        bool operator==(const Screen&) const = default;
+        int bound(int k) const { return k == 0 ? top : k == 1 ? left : k == 2 ? bottom : right; }
+    };
+    Screen screen_of(const PlaceSource& p) const {
+        return {geometry_->screen_y(p.y1), geometry_->screen_x(p.x1), geometry_->screen_y(p.y2),
+                geometry_->screen_x(p.x2)};
+    }
+
+    void write_catalogue() {
+        std::string text = std::to_string(entries_.size() - 1) + "\r\n";
+        for (const Entry& e : entries_) {
+            const Screen s = screen_of(*e.place);
+            text += std::to_string(s.top) + "," + std::to_string(s.left) + "," +
+                    std::to_string(s.bottom) + "," + std::to_string(s.right) + "\r\n" + e.file +
+                    "\r\n";
+        }
+        write_file_atomically((staging_ / manifest_.catalogue_file).string(), text);
+        result_.entries = static_cast<int>(entries_.size());
+        result_.places = static_cast<int>(manifest_.places.size());
+    }
+
+    // check's findings, told by the manifest's places and lines rather than the
+    // catalogue's. Shared bounds and outlines off the map are reported by name below.
+    void run_check() {
+        const CheckReport report =
+            check_kiosk({staging_.string(), manifest_.map_file, manifest_.catalogue_file, {}});
+        std::map<std::string, const Entry*> by_text;
+        for (const Entry& e : entries_) {
+            by_text[(staging_ / e.text_file).string()] = &e;
+        }
+        const std::string catalogue = (staging_ / manifest_.catalogue_file).string();
+        for (const Finding& f : report.findings) {
+            if (f.message.find(" shares its ") != std::string::npos ||
+                f.message.find(" shares bounds with ") != std::string::npos ||
+                f.message.find(" reaches outside the map") != std::string::npos) {
+                continue;
+            }
+            if (f.file == catalogue && f.line >= 2) {
+                const Entry& e =
+                    entries_[std::min<std::size_t>((f.line - 2) / 2, entries_.size() - 1)];
+                if ((f.line - 2) % 2 == 0) {
+                    note(f.severity, e.place->outline_line, place_of(*e.place), f.message);
+                } else {
+                    note(f.severity, e.picture->line, picture_of(e), f.message);
+                }
+            } else if (const auto it = by_text.find(f.file); it != by_text.end()) {
+                note(f.severity, it->second->picture->line, picture_of(*it->second),
+                     "its text, line " + std::to_string(f.line) + ": " + f.message);
+            } else {
+                note(f.severity, 0, fs::path(f.file).filename().string(), f.message);
+            }
+        }
+    }
+
+    void check_outlines() {
+        for (const PlaceSource& p : manifest_.places) {
+            const int w = geometry_->source_width(), h = geometry_->source_height();
+            if (std::min({p.x1, p.y1, p.x2, p.y2}) < 0 || p.x1 >= w || p.x2 >= w || p.y1 >= h ||
+                p.y2 >= h) {
+                note(Severity::warning, p.outline_line, place_of(p),
+                     "the outline (" + std::to_string(p.x1) + "," + std::to_string(p.y1) + ")-(" +
+                         std::to_string(p.x2) + "," + std::to_string(p.y2) +
+                         ") reaches outside the map image, " + std::to_string(w) + "x" +
+                         std::to_string(h) + " pixels");
+            } else {
+                const Screen s = screen_of(p);
+                if (s.left < MAP_LEFT || s.top < MAP_TOP || s.right > MAP_RIGHT ||
+                    s.bottom > MAP_BOTTOM) {
+                    note(Severity::warning, p.outline_line, place_of(p),
+                         "the outline reaches beyond the part of the map that the kiosk shows");
+                }
+            }
+        }
+    }
+
+    // A one-pixel move of bound k of place p that shares it with no other place, as
+    // a change of the manifest's outline, if one exists.
+    std::optional<std::string> mend(std::size_t p, int k,
+                                    const std::vector<Screen>& screens) const {
+        static const char* const CORNER[4] = {"y1", "x1", "y2", "x2"};
+        const PlaceSource& place = manifest_.places[p];
+        const int values[4] = {place.y1, place.x1, place.y2, place.x2};
+        const int outward = k < 2 ? -1 : 1;
+        for (const int step : {outward, -outward}) {
+            const int target = screens[p].bound(k) + step;
+            const bool free = std::none_of(screens.begin(), screens.end(),
+                                           [&](const Screen& s) { return s.bound(k) == target; });
+            const auto source = k % 2 == 0 ? geometry_->source_y(target, k == 2)
+                                           : geometry_->source_x(target, k == 3);
+            if (free && source) {
+                return "set " + std::string(CORNER[k]) + " of " + place_of(place) + " from " +
+                       std::to_string(values[k]) + " to " + std::to_string(*source) + " (line " +
+                       std::to_string(place.outline_line) + ")";
+            }
+        }
+        return std::nullopt;
+    }
+
+    void report_shared_bounds() {
+        static const char* const BOUND[4] = {"top", "left", "bottom", "right"};
+        std::vector<Screen> screens;
+        for (const PlaceSource& p : manifest_.places) {
+            screens.push_back(screen_of(p));
+        }
+        for (std::size_t j = 0; j < screens.size(); ++j) {
+            for (std::size_t i = 0; i < j; ++i) {
+                if (screens[i] == screens[j]) {
+                    continue; // check reports places with the same outline
+                }
+                for (int k = 0; k < 4; ++k) {
+                    if (screens[i].bound(k) != screens[j].bound(k)) {
+                        continue;
+                    }
+                    auto fix = mend(j, k, screens);
+                    if (!fix) {
+                        fix = mend(i, k, screens);
+                    }
+                    const PlaceSource& a = manifest_.places[i];
+                    const PlaceSource& b = manifest_.places[j];
+                    note(Severity::warning, b.outline_line, place_of(b),
+                         "shares its " + std::string(BOUND[k]) + " (screen " +
+                             (k % 2 ? "x " : "y ") + std::to_string(screens[j].bound(k)) +
+                             ") with " + place_of(a) + " (line " + std::to_string(a.outline_line) +
+                             "): while either is current, the other cannot be chosen on the map; " +
+                             (fix ? *fix + " to mend it"
+                                  : "move one of them by a pixel to mend it"));
+                }
+            }
+        }
+    }
+
+    const BuildRequest& request_;
+    fs::path source_, out_, staging_;
+    std::string manifest_path_;
+    Manifest manifest_;
+    BuildCache old_cache_, cache_;
+    std::vector<Entry> entries_;
+    std::optional<MapGeometry> geometry_;
+    BuildResult result_;
+};
+
+} // namespace
+
+std::string name_problem(const std::string& name) {
+    if (name.size() < 4) {
+        return "is shorter than 4 characters (the kiosk drops the last 4 of its line, "
+               "line end included, for the text file's name)";
+    }
+    if (name.size() > MAX_NAME) {
+        return "is longer than the 78 characters that a catalogue line holds";
+    }
+    if (name.find_first_of("/\\:") != std::string::npos) {
+        return "names a directory or drive; the build writes every file beside the catalogue";
+    }
+    if (name.front() == ' ' || name.back() == ' ' || name == "." || name == "..") {
+        return "begins or ends with a blank";
+    }
+    for (const unsigned char c : name) {
+        if (c < 0x20 || c >= 0x7F) {
+            return "holds a character other than printable ASCII";
+        }
+    }
+    return "";
+}
+
+std::string text_name_of(const std::string& picture) {
+    // The kiosk derives it from the catalogue's stored line, line end included.
+    char name[LINE_BUFFER_BYTES + 3];
+    derive_text_name((picture.substr(0, LINE_BUFFER_BYTES - 2) + "\n").c_str(), name);
+    return name;
+}
+
+BuildResult build_kiosk(const BuildRequest& request) {
+    return Builder(request).run();
+}
+
+int exit_status(const BuildResult& result) {
+    return result.errors > 0 ? 2 : result.warnings > 0 ? 1 : 0;
+}
+
+} // namespace tool

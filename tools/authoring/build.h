@@ -1,0 +1,47 @@
+// Building a kiosk's raw files from a source folder of ordinary files and its
+// kiosk.toml.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "authoring/manifest.h"
+
+namespace tool {
+
+struct BuildRequest {
+    std::string source_dir;
+    std::string out_dir;
+    // Called with the finished kiosk's directory, before it becomes out_dir, to add
+    // what is made from the whole kiosk (the preview).
+    std::function<void(const std::string& directory, const Manifest& manifest)> finish;
+};
+
+struct BuildResult {
+    std::vector<std::string> messages; // "kiosk.toml:LINE: place 'NAME': warning: ..."
+    int errors = 0;
+    int warnings = 0;
+    std::vector<std::string> converted; // the kiosk's files made afresh, in order
+    int reused = 0;                     // files taken over unchanged from the last build
+    int entries = 0;
+    int places = 0;
+};
+
+// Converts what changed since the last build into out_dir, checks the kiosk as
+// check does and, unless it found an error, replaces out_dir with it as a whole.
+// Throws ToolError for a manifest that cannot be read or an out_dir that is not a
+// build's.
+BuildResult build_kiosk(const BuildRequest& request);
+
+// 0 clean, 1 built with warnings, 2 not built.
+int exit_status(const BuildResult& result);
+
+// Why build cannot give a file of the kiosk this name, or empty.
+std::string name_problem(const std::string& name);
+
+// The text file name the kiosk derives from a picture name: its last three
+// characters replaced by "txt".
+std::string text_name_of(const std::string& picture);
+
+} // namespace tool

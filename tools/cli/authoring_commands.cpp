@@ -1,0 +1,112 @@
+// The build and unpack commands.
+#include <cstdio>
+#include <filesystem>
+
+#include "authoring/build.h"
+#include "authoring/unpack.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/preview.h"
+#include "image/image_io.h"
+#include "support/tool_error.h"
+
+namespace tool {
+
+namespace fs = std::filesystem;
+
+int run_build(const Args& args, const std::string& tool_path) {
+    CommandLine line(
+        "build", "Builds a kiosk from a source folder of ordinary files described by its\n"
+                 "kiosk.toml: the title, the strips and the splash (images, or text drawn in the\n"
+                 "kiosk's font and colours), the map (any image) and the places in catalogue\n"
+                 "order, each with its name, its outline as x1, y1, x2, y2 in the map image's\n"
+                 "pixels, and its pictures (a photograph and a UTF-8 text each). Converts them,\n"
+                 "wraps texts at 74 columns (at most 11 lines), writes the catalogue, checks the\n"
+                 "kiosk as check does, reporting by the manifest's places and lines, and writes\n"
+                 "preview.png. Only what changed since the last build is converted again.\n"
+                 "OUT_DIR is replaced as a whole, and only when the kiosk has no errors; it must\n"
+                 "be new, empty or an earlier build's. Exit status 0: built cleanly; 1: built\n"
+                 "with warnings; 2: not built.");
+    std::string source, out, kiosk_option;
+    bool no_preview = false;
+    line.app.add_flag("--no-preview", no_preview, "leave preview.png out (faster)");
+    line.app.add_option("--kiosk", kiosk_option, "the vgakiosk that makes the preview")
+        ->type_name("PATH");
+    line.app.add_option("SOURCE_DIR", source, "the source folder, with kiosk.toml")->required();
+    line.app.add_option("OUT_DIR", out, "the kiosk's directory")->required();
+    if (!line.parse(args)) {
+        return 0;
+    }
+    BuildRequest request{source, out, nullptr};
+    std::string preview_note;
+    if (!no_preview) {
+        const std::string kiosk = kiosk_option.empty()
+                                      ? (fs::path(tool_path).parent_path() / "vgakiosk").string()
+                                      : kiosk_option;
+        const std::string out_dir = request.out_dir;
+        request.finish = [kiosk, out_dir, &preview_note](const std::string& directory,
+                                                         const Manifest& manifest) {
+            // The kiosk stands without its preview: a preview that cannot be made is
+            // reported, not a reason to lose the build.
+            try {
+                const Preview preview = make_build_preview(directory, out_dir, manifest.map_file,
+                                                           manifest.catalogue_file, kiosk);
+                write_png((fs::path(directory) / "preview.png").string(), preview.sheet);
+                if (!preview.kiosk_output.empty()) {
+                    preview_note =
+                        "the kiosk ended before its browser was complete: " + preview.kiosk_output;
+                }
+            } catch (const ToolError& e) {
+                preview_note = std::string("no preview.png: ") + e.what();
+            }
+        };
+    }
+    const BuildResult result = build_kiosk(request);
+    for (const std::string& m : result.messages) {
+        std::printf("%s\n", m.c_str());
+    }
+    if (result.errors > 0) {
+        std::printf("%s: not built: %d error%s, %d warning%s\n", request.out_dir.c_str(),
+                    result.errors, result.errors == 1 ? "" : "s", result.warnings,
+                    result.warnings == 1 ? "" : "s");
+        return 2;
+    }
+    for (const std::string& name : result.converted) {
+        std::printf("made %s\n", name.c_str());
+    }
+    std::printf("%s: %d entries, %d places; %zu files made, %d unchanged; %d warning%s\n",
+                request.out_dir.c_str(), result.entries, result.places, result.converted.size(),
+                result.reused, result.warnings, result.warnings == 1 ? "" : "s");
+    if (!preview_note.empty()) {
+        std::fprintf(stderr, "vgakiosk-tool build: %s\n", preview_note.c_str());
+        return 1;
+    }
+    return exit_status(result);
+}
+
+int run_unpack(const Args& args) {
+    CommandLine line(
+        "unpack", "The reverse of build, for a kiosk of raw files: writes into SOURCE_DIR (new or\n"
+                  "empty) a kiosk.toml, PNG images of the map, the strips, the splash and every\n"
+                  "picture, and the texts in UTF-8, keeping the kiosk's file names, so that build\n"
+                  "gives back a kiosk that shows the same screens. Reports what would differ\n"
+                  "(pixels of colour 16, rows the panel shows of 75 characters).");
+    UnpackRequest request;
+    line.app.add_option("KIOSK_DIR", request.kiosk_dir, "the kiosk's directory")->required();
+    line.app.add_option("MAP", request.map, "the map, as the kiosk is given it")->required();
+    line.app.add_option("CATALOGUE", request.catalogue, "the catalogue, as the kiosk is given it")
+        ->required();
+    line.app.add_option("SOURCE_DIR", request.source_dir, "the source folder to write")->required();
+    if (!line.parse(args)) {
+        return 0;
+    }
+    const UnpackResult result = unpack_kiosk(request);
+    for (const std::string& m : result.messages) {
+        std::printf("%s\n", m.c_str());
+    }
+    std::printf("%s: kiosk.toml with %d places of %d entries\n", request.source_dir.c_str(),
+                result.places, result.entries);
+    return result.messages.empty() ? 0 : 1;
+}
+
+} // namespace tool

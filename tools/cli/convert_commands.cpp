@@ -1,0 +1,139 @@
+// The convert and export commands.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "content/convert.h"
+#include "image/image_io.h"
+#include "support/atomic_file.h"
+#include "support/tool_error.h"
+
+namespace tool {
+
+namespace {
+
+RawKind kind_for(const std::string& name, const std::string& output) {
+    if (!name.empty()) {
+        if (const auto kind = raw_kind_by_name(name)) {
+            return *kind;
+        }
+        throw UsageError("unknown kind '" + name + "' (picture, splash, map, title, bottom)");
+    }
+    return raw_kind_by_file_name(output).value_or(RawKind::picture);
+}
+
+void parse_size(const std::string& text, int& width, int& height) {
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width <= 0 ||
+        height <= 0 || width > 65535 || height > 65535) {
+        throw UsageError("size '" + text + "' is not WIDTHxHEIGHT, for instance 640x400");
+    }
+}
+
+} // namespace
+
+int run_convert(const Args& args) {
+    CommandLine line(
+        "convert",
+        "Converts a PNG or JPEG into a raw file of exactly the size its kind needs:\n"
+        "  picture  640x400, colour cube (2-3-3)                           256000 bytes\n"
+        "  splash   first.vga, 640x400, colour cube                        256000 bytes\n"
+        "  map      256x256, browser colours (230x230 shown)                65536 bytes\n"
+        "  title    text1.vga, 130x30, browser colours (120x25 shown)        3900 bytes\n"
+        "  bottom   text2.vga, 640x30, browser colours (600x23 shown)       19200 bytes\n"
+        "The kind is taken from OUTPUT's name for first.vga, text1.vga and text2.vga,\n"
+        "else it is picture; give --kind map for a map. A picture of the file's size or\n"
+        "of the shown size is taken pixel for pixel at the top left (so the templates\n"
+        "of 'vgakiosk-tool template' come back exactly); any other is scaled (Lanczos-3\n"
+        "in linear light) to fit the shown part, aspect kept and centred with bars of\n"
+        "colour 0, or with --crop to fill it, its edges cut off.\n"
+        "Pictures are dithered (serpentine error diffusion in linear light, so that\n"
+        "dithered areas keep their brightness); the map and the strips are not, so that\n"
+        "lines stay clean: each colour becomes the nearest palette colour (CIELAB).\n"
+        "The cube's brightest colour is (195, 227, 227): a colour the cube cannot show\n"
+        "becomes the one it can that looks most like it (CIELAB), losing some lightness\n"
+        "and saturation; --keep-hue dims such colours as a whole instead, keeping their\n"
+        "hue. Pictures never use the cube's colour 16, which adapters 1 and 2 show\n"
+        "black once the browser has been shown.");
+    std::string kind_name, input, output;
+    bool dither = false, no_dither = false, crop = false, fit = false, keep_hue = false;
+    line.app.add_option("--kind", kind_name, "picture, splash, map, title or bottom")
+        ->type_name("KIND");
+    line.app.add_flag("--dither", dither, "dither, whatever the kind");
+    line.app.add_flag("--no-dither", no_dither, "nearest colours only, whatever the kind");
+    line.app.add_flag("--crop", crop, "fill the shown part, cutting the picture's edges");
+    line.app.add_flag("--fit", fit, "fit inside the shown part, with bars (the default)");
+    line.app.add_flag("--keep-hue", keep_hue, "dim colours beyond the cube as a whole");
+    line.app.add_option("PICTURE", input, "a PNG or JPEG")->required();
+    line.app.add_option("OUTPUT", output, "the raw file to write")->required();
+    if (!line.parse(args)) {
+        return 0;
+    }
+    ConvertOptions options;
+    options.kind = kind_for(kind_name, output);
+    options.dither = dither      ? Dither::diffusion
+                     : no_dither ? Dither::none
+                                 : default_dither(options.kind);
+    options.fit = crop ? Fit::crop : Fit::letterbox;
+    options.overflow = keep_hue ? Overflow::keep_hue : Overflow::closest;
+    const Converted converted = convert_picture(read_image(input), options);
+    write_file_atomically(output, converted.bytes);
+    const RawFormat& format = raw_format(options.kind);
+    std::printf("%s: %s, %zu bytes, from %s %s\n", output.c_str(), format.description.c_str(),
+                converted.bytes.size(), input.c_str(), converted.how.c_str());
+    return 0;
+}
+
+int run_export(const Args& args) {
+    CommandLine line("export",
+                     "Writes a raw file as a PNG, the whole file, in the colours the kiosk shows.\n"
+                     "The size comes from the file's length (256000: 640x400, 65536: 256x256,\n"
+                     "3900: 130x30, 19200: 640x30) unless given; 640x400 is in the colour cube,\n"
+                     "every other size in the browser colours, unless --palette says otherwise.");
+    std::string size, palette, input, output;
+    line.app.add_option("--size", size, "the picture's size, for instance 320x200")
+        ->type_name("WIDTHxHEIGHT");
+    line.app.add_option("--palette", palette, "cube or browser")->type_name("PALETTE");
+    line.app.add_option("RAWFILE", input, "the raw file")->required();
+    line.app.add_option("OUTPUT.png", output, "the PNG to write")->required();
+    if (!line.parse(args)) {
+        return 0;
+    }
+    const std::string data = read_whole_file(input);
+    int width = 0;
+    int height = 0;
+    if (!size.empty()) {
+        parse_size(size, width, height);
+    } else if (const auto kind = raw_kind_by_size(data.size())) {
+        width = raw_format(*kind).width;
+        height = raw_format(*kind).height;
+    } else {
+        throw ToolError(input + ": " + std::to_string(data.size()) +
+                        " bytes is none of the kiosk's sizes; give --size WIDTHxHEIGHT");
+    }
+    bool cube = width == 640 && height == 400;
+    if (!palette.empty()) {
+        if (palette != "cube" && palette != "browser") {
+            throw UsageError("unknown palette '" + palette + "' (cube, browser)");
+        }
+        cube = palette == "cube";
+    }
+    const std::size_t needed = static_cast<std::size_t>(width) * height;
+    std::vector<std::uint8_t> pixels(needed, 0);
+    std::copy_n(data.begin(), std::min(needed, data.size()), pixels.begin());
+    write_png(output, raw_to_rgb(pixels, width, height, cube ? cube_palette() : browser_palette()));
+    std::printf("%s: %dx%d in the %s, from %s\n", output.c_str(), width, height,
+                cube ? "colour cube" : "browser colours", input.c_str());
+    if (data.size() < needed) {
+        std::fprintf(stderr, "%s: warning: only %zu of %zu bytes; the rest is shown as colour 0\n",
+                     input.c_str(), data.size(), needed);
+    } else if (data.size() > needed) {
+        std::fprintf(stderr, "%s: warning: %zu bytes after the %dx%d pixels are not shown\n",
+                     input.c_str(), data.size() - needed, width, height);
+    }
+    return 0;
+}
+
+} // namespace tool

@@ -1,0 +1,120 @@
+// vgakiosk-tool: makes and checks the files of a kiosk.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "support/tool_error.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* summary;
+    int (*run)(const tool::Args& args, const std::string& tool_path);
+};
+
+const Command COMMANDS[] = {
+    {"convert", "a PNG or JPEG into a raw file of the kiosk (picture, splash, map, strips)",
+     [](const tool::Args& a, const std::string&) { return tool::run_convert(a); }},
+    {"export", "a raw file back to PNG, in the colours the kiosk shows",
+     [](const tool::Args& a, const std::string&) { return tool::run_export(a); }},
+    {"check", "what the kiosk will make of MAP CATALOGUE [ADAPTER], line by line",
+     [](const tool::Args& a, const std::string&) { return tool::run_check(a); }},
+    {"text", "a UTF-8 text into code page 437 with CR LF, as the panel reads it",
+     [](const tool::Args& a, const std::string&) { return tool::run_text(a); }},
+    {"preview", "one PNG of the browser and a contact sheet of every entry", tool::run_preview},
+    {"demo", "a complete demo kiosk in a new directory", tool::run_demo},
+    {"template", "PNG templates of the splash, the strips and the map, to paint on",
+     [](const tool::Args& a, const std::string&) { return tool::run_template(a); }},
+    {"web", "the kiosk as a static web site, run in the browser", tool::run_web},
+    {"build", "a kiosk from a source folder of ordinary files and its kiosk.toml", tool::run_build},
+    {"unpack", "a kiosk of raw files back into a source folder for build",
+     [](const tool::Args& a, const std::string&) { return tool::run_unpack(a); }},
+};
+
+std::string commands_list() {
+    std::string list = "Commands:\n";
+    for (const Command& c : COMMANDS) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-10s%s\n", c.name, c.summary);
+        list += line;
+    }
+    return list;
+}
+
+// CLI11's usage line, with the command where CLI11 would not know to put it.
+class Formatter : public CLI::Formatter {
+  public:
+    std::string make_usage(const CLI::App*, std::string) const override {
+        return "Usage: vgakiosk-tool COMMAND [OPTIONS] ARGUMENTS\n";
+    }
+};
+
+std::string tool_path(const char* argv0) {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(argv0) : self.string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app("Makes and checks the files that the vgakiosk picture browser reads:\n"
+                 "headerless raw pictures (one byte a pixel, rows top first), the catalogue\n"
+                 "and the DOS text files.\n\n" +
+                     commands_list(),
+                 "vgakiosk-tool");
+    app.footer("Exit status: 0 done, 1 done with problems reported, 2 failed (a one-line\n"
+               "message on standard error). 'vgakiosk-tool COMMAND --help' describes a\n"
+               "command, its options and its arguments.");
+    app.formatter(std::make_shared<Formatter>());
+    app.set_help_flag("-h,--help", "print this help and end");
+    app.prefix_command(); // the command and what follows it are the command's
+    bool version = false;
+    app.add_flag("--version", version, "print the name and version and end");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "vgakiosk-tool: %s; see --help\n", error.what());
+        return 2;
+    }
+    if (version) {
+        std::puts("vgakiosk-tool " VGAKIOSK_VERSION);
+        return 0;
+    }
+    std::vector<std::string> rest = app.remaining();
+    if (rest.empty()) {
+        std::fprintf(stderr, "vgakiosk-tool: a command is needed; see --help\n");
+        return 2;
+    }
+    const std::string command = rest.front();
+    rest.erase(rest.begin());
+    if (command.starts_with("-")) {
+        std::fprintf(stderr, "vgakiosk-tool: unknown option %s; see --help\n", command.c_str());
+        return 2;
+    }
+    if (command == "help") {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    }
+    for (const Command& c : COMMANDS) {
+        if (command != c.name) {
+            continue;
+        }
+        try {
+            return c.run(rest, tool_path(argv[0]));
+        } catch (const std::exception& e) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "vgakiosk-tool %s: %s\n", c.name, e.what());
+            return 2;
+        }
+    }
+    std::fprintf(stderr, "vgakiosk-tool: unknown command '%s'; see --help\n", command.c_str());
+    return 2;
+}

@@ -1,0 +1,57 @@
+// The template command.
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "content/templates.h"
+#include "image/image_io.h"
+#include "support/tool_error.h"
+
+namespace tool {
+
+namespace fs = std::filesystem;
+
+int run_template(const Args& args) {
+    CommandLine line(
+        "template",
+        "Writes PNG templates of the kiosk's fixed pictures into DIR (made if missing),\n"
+        "each at its file's true size and in the colours the kiosk will show: first.png\n"
+        "(the splash), text1.png (the title strip), text2.png (the bottom strip, with\n"
+        "the browser's divider) and map.png (with a grid every 50 screen pixels). What\n"
+        "the kiosk does not show is hatched. Paint on them and convert them back:\n"
+        "  vgakiosk-tool convert first.png first.vga\n"
+        "  vgakiosk-tool convert text1.png text1.vga\n"
+        "  vgakiosk-tool convert text2.png text2.vga\n"
+        "  vgakiosk-tool convert --kind map map.png MAP.VGA\n"
+        "Existing templates are not overwritten unless --force is given.");
+    std::string directory;
+    bool force = false;
+    line.app.add_flag("--force", force, "overwrite templates that are there");
+    line.app.add_option("DIR", directory, "where to write the templates")->required();
+    if (!line.parse(args)) {
+        return 0;
+    }
+    const std::vector<Template> templates = kiosk_templates();
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error) {
+        throw ToolError(directory + ": cannot make the directory: " + error.message());
+    }
+    for (const Template& t : templates) {
+        const fs::path path = fs::path(directory) / t.png_name;
+        if (!force && fs::exists(path, error)) {
+            throw ToolError(path.string() + " is there already: give --force to overwrite it");
+        }
+    }
+    for (const Template& t : templates) {
+        const RawFormat& format = raw_format(t.kind);
+        const std::string path = (fs::path(directory) / t.png_name).string();
+        write_png(path, raw_to_rgb(t.pixels, format.width, format.height, palette_of(format)));
+        std::printf("%s: %dx%d template of %s: %s\n", path.c_str(), format.width, format.height,
+                    t.raw_name, t.marks.c_str());
+    }
+    return 0;
+}
+
+} // namespace tool

@@ -1,0 +1,539 @@
+#include "content/check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "browser/layout.h"
+#include "content/catalogue_reader.h"
+#include "content/raw_files.h"
+#include "content/text_file_check.h"
+#include "image/palette.h"
+#include "platform/dos_names.h"
+#include "support/atomic_file.h"
+#include "support/counted.h"
+
+namespace tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::size_t PICTURE_BYTES = raw_format(RawKind::picture).bytes();
+const std::size_t MAP_BYTES = raw_format(RawKind::map).bytes();
+// The colour cube's entry that Paradise and ATI show black once the browser's mode
+// set has cleared it, since their picture modes keep the DAC.
+constexpr std::uint8_t BLACKED_OUT_COLOUR = 16;
+
+const char* const BOUND_NAMES[4] = {"top", "left", "bottom", "right"};
+
+// "x 1-230, y 30-259"
+std::string area_text(int left, int right, int top, int bottom) {
+    return "x " + std::to_string(left) + "-" + std::to_string(right) + ", y " +
+           std::to_string(top) + "-" + std::to_string(bottom);
+}
+
+std::string in_quotes(const std::string& s) {
+    return "'" + s + "'";
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// Whether any pointer position selects the place: the map click's hit test, in
+// 16-bit unsigned arithmetic, over where the pointer can go.
+bool responds(const Rectangle& r) {
+    auto inside = [](std::int16_t low, std::int16_t high, int from, int to) {
+        for (int v = from; v <= to; ++v) {
+            if (in_hit_span(low, high, static_cast<std::uint16_t>(v))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    return inside(r.left, r.right, POINTER_LEFT, POINTER_RIGHT) &&
+           inside(r.top, r.bottom, POINTER_TOP, POINTER_BOTTOM);
+}
+
+// The screen pixels a click selects the place in: its outline widened by 2 to the
+// left and above and by 1 to the right and below.
+std::string hit_area(const Rectangle& r) {
+    return area_text(r.left - 2, r.right + 1, r.top - 2, r.bottom + 1);
+}
+
+// A picture file that is not raw: the format its header names, or nothing.
+const char* image_format(const std::string& head) {
+    if (head.starts_with("\x89PNG\r\n\x1A\n")) {
+        return "PNG";
+    }
+    if (head.starts_with("\xFF\xD8\xFF")) {
+        return "JPEG";
+    }
+    if (head.starts_with("GIF87a") || head.starts_with("GIF89a")) {
+        return "GIF";
+    }
+    return nullptr;
+}
+
+// A BMP says its own length after "BM"; raw pixels that merely begin with "BM" do not.
+bool bmp_header(const std::string& head, std::uintmax_t size) {
+    if (!head.starts_with("BM") || head.size() < 6) {
+        return false;
+    }
+    std::uintmax_t length = 0;
+    for (int k = 5; k >= 2; --k) {
+        length = length << 8 | static_cast<unsigned char>(head[static_cast<std::size_t>(k)]);
+    }
+    return length == size;
+}
+
+// What a raw file of a size that is not its own probably holds: a file of the kiosk
+// of another kind, or a picture or screen of a common size.
+std::string probable_content(std::uintmax_t size) {
+    for (const RawKind kind : {RawKind::picture, RawKind::map, RawKind::title, RawKind::bottom}) {
+        const RawFormat& format = raw_format(kind);
+        if (format.bytes() != size) {
+            continue;
+        }
+        const std::string dimensions =
+            std::to_string(format.width) + "x" + std::to_string(format.height);
+        switch (kind) {
+        case RawKind::map:
+            return "a " + dimensions + " map";
+        case RawKind::title:
+            return "the " + dimensions + " title strip, text1.vga";
+        case RawKind::bottom:
+            return "the " + dimensions + " bottom strip, text2.vga";
+        default:
+            return "a " + dimensions + " picture";
+        }
+    }
+    switch (size) {
+    case 320 * 200:
+        return "a 320x200 picture";
+    case 640 * 480:
+        return "a 640x480 picture";
+    case 640 * 480 / 2:
+        return "a 640x480 screen of 16 colours (4 bits a pixel)";
+    case 256 * 3:
+        return "a palette (256 colours of 3 bytes)";
+    default:
+        return "";
+    }
+}
+
+const char* image_extension(const std::string& format) {
+    return format == "PNG" ? ".png" : format == "JPEG" ? ".jpg" : format == "GIF" ? ".gif" : ".bmp";
+}
+
+std::string read_head(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char head[16] = {};
+    file.read(head, sizeof head);
+    return std::string(head, static_cast<std::size_t>(file.gcount()));
+}
+
+class Checker {
+  public:
+    explicit Checker(const KioskFiles& files) : files_(files) {}
+
+    CheckReport run() {
+        check_fixed_files();
+        check_catalogue();
+        check_raw_file(0, files_.map, MAP_BYTES, "the map",
+                       "the kiosk ends at start with \"Map name error...\"", shown(files_.map), 0,
+                       "--kind map ");
+        check_adapter();
+        // Findings about an entry's files go with the entry's picture line.
+        std::stable_sort(keyed_.begin(), keyed_.end(),
+                         [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        for (Keyed& k : keyed_) {
+            report_.findings.push_back(std::move(k.finding));
+        }
+        return report_;
+    }
+
+  private:
+    struct Keyed {
+        int key; // the catalogue line it belongs with; 0 before the catalogue
+        Finding finding;
+    };
+
+    std::string shown(const std::string& name) const {
+        return files_.directory == "." ? name : path_of(name);
+    }
+    std::string path_of(const std::string& name) const {
+        return fs::path(name).is_absolute() ? name : (fs::path(files_.directory) / name).string();
+    }
+
+    void add(int key, Finding finding) { keyed_.push_back({key, std::move(finding)}); }
+    void at_line(int line, Severity severity, std::string message) {
+        add(line, {shown(files_.catalogue), line, severity, std::move(message)});
+    }
+
+    // The file that the kiosk opens for name, found as DOS finds it; empty when there
+    // is none. Names that match it as well, differing only in case, are reported once,
+    // with the finding's file and line.
+    std::string located(const std::string& name, int key, const std::string& file, int line) {
+        const pc::DosLookup found = pc::look_up_as_dos(name, files_.directory);
+        if (!found.passed_over.empty() && reported_alternatives_.insert(name).second) {
+            auto as_named = [&](const std::string& path) {
+                return in_quotes(
+                    fs::path(name).is_absolute()
+                        ? path
+                        : fs::path(path).lexically_relative(files_.directory).string());
+            };
+            std::string others;
+            for (const std::string& other : found.passed_over) {
+                others += (others.empty() ? "" : ", ") + as_named(other);
+            }
+            add(key,
+                {file, line, Severity::warning,
+                 "several files match " + in_quotes(name) + " ignoring case: the kiosk opens " +
+                     as_named(found.path) + ", the first in byte order, not " + others});
+        }
+        return found.path;
+    }
+
+    static std::optional<std::uintmax_t> size_of(const std::string& path) {
+        std::error_code error;
+        if (path.empty() || !fs::is_regular_file(path, error)) {
+            return std::nullopt;
+        }
+        const auto size = fs::file_size(path, error);
+        return error ? std::nullopt : std::optional(size);
+    }
+
+    // A file like the missing one that does exist: the names differ in blanks (and
+    // perhaps case, which alone would not have kept the kiosk from finding it).
+    std::string hint_for(const std::string& name) const {
+        const fs::path path = path_of(name);
+        const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        const std::string wanted = path.filename().string();
+        auto trimmed = [](const std::string& s) {
+            const std::size_t first = s.find_first_not_of(" \t\r");
+            const std::size_t last = s.find_last_not_of(" \t\r");
+            return first == std::string::npos ? "" : lower(s.substr(first, last - first + 1));
+        };
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string candidate = it->path().filename().string();
+            if (candidate != wanted && trimmed(candidate) == trimmed(wanted)) {
+                return " (there is " + in_quotes(candidate) +
+                       ": blanks are part of a name and must match)";
+            }
+        }
+        return "";
+    }
+
+    // Returns the file found, empty when it is missing.
+    std::string check_raw_file(int key, const std::string& name, std::size_t bytes,
+                               const std::string& what, const std::string& missing_effect,
+                               const std::string& file, int line, const char* kind = "") {
+        const std::string path = located(name, key, file, line);
+        const auto size = size_of(path);
+        const std::string described = what + " " + in_quotes(name);
+        if (!size) {
+            add(key, {file, line, Severity::error,
+                      described + " is missing" + hint_for(name) + ": " + missing_effect});
+            return "";
+        }
+        const std::string head = read_head(path);
+        const char* format = bmp_header(head, *size) ? "BMP" : image_format(head);
+        if (format != nullptr) {
+            const std::string original =
+                fs::path(name).replace_extension(image_extension(format)).string();
+            add(key, {file, line, Severity::error,
+                      described + " is a " + format +
+                          " file, not a raw file: the kiosk would show its bytes as pixels. "
+                          "Keep it under its own name and convert it: 'mv " +
+                          name + " " + original + " && vgakiosk-tool convert " + kind + original +
+                          " " + name + "'"});
+        } else if (*size != bytes) {
+            const std::string probably = probable_content(*size);
+            const std::string missing =
+                bytes - *size == 1 ? std::string("the missing byte")
+                                   : "the missing " + std::to_string(bytes - *size) + " bytes";
+            add(key, {file, line, Severity::warning,
+                      described + " is " + std::to_string(*size) + " bytes, not " +
+                          std::to_string(bytes) +
+                          (probably.empty() ? "" : " (the size of " + probably + ")") +
+                          (*size < bytes
+                               ? ": the kiosk reads " + missing + " as 0, which shows as colour 0"
+                               : ": the kiosk reads only the first " + std::to_string(bytes))});
+        }
+        return path;
+    }
+
+    // Colour 16 of an entry's picture: plain VGA loads the whole cube for each
+    // picture, but Paradise and ATI keep the DAC, whose entry 16 the browser's mode
+    // set has made black.
+    void check_colour_16(int line, const std::string& name, const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes(PICTURE_BYTES, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        const auto pixels = std::count(bytes.begin(), bytes.end(), char(BLACKED_OUT_COLOUR));
+        if (pixels == 0) {
+            return;
+        }
+        const auto& cube = cube_palette().colours[BLACKED_OUT_COLOUR].rgb8;
+        at_line(line, Severity::warning,
+                "the picture " + in_quotes(name) + " has " + std::to_string(pixels) +
+                    (pixels == 1 ? " pixel" : " pixels") +
+                    " of colour 16, which adapters 1 and 2 (Paradise, ATI) show black once the "
+                    "browser has been shown; adapter 0 (VGA) shows it as (" +
+                    std::to_string(cube[0]) + ", " + std::to_string(cube[1]) + ", " +
+                    std::to_string(cube[2]) + ")");
+    }
+
+    // What the kiosk's third argument selects, read as the kiosk reads it.
+    void check_adapter() {
+        if (!files_.adapter) {
+            return;
+        }
+        const std::string& text = *files_.adapter;
+        const long value = std::strtol(text.c_str(), nullptr, 10);
+        const int adapter = value == 1 || value == 2 ? static_cast<int>(value) : 0;
+        const char* names[] = {"plain VGA", "Paradise", "ATI"};
+        const std::string source = "adapter " + in_quotes(text);
+        if (text != std::to_string(adapter)) {
+            add(0, {source, 0, Severity::warning,
+                    "the kiosk reads it as " + std::to_string(adapter) + ": " + names[adapter] +
+                        " (0 plain VGA, 1 Paradise, 2 ATI)"});
+        }
+        if (adapter == 0) {
+            add(0, {source, 0, Severity::note,
+                    "on plain VGA the splash and every picture are shown halved, 320x200: only "
+                    "every second row and column, so thin lines and small text may vanish; "
+                    "adapter 1 or 2 shows them at 640x400"});
+        } else {
+            add(0, {source, 0, Severity::note,
+                    std::string("on ") + names[adapter] +
+                        " the splash and every picture are shown at full size, 640x400"});
+        }
+    }
+
+    void check_fixed_files() {
+        struct Fixed {
+            const char* name;
+            std::size_t bytes;
+            const char* what;
+        };
+        for (const Fixed& f :
+             {Fixed{"first.vga", PICTURE_BYTES, "the splash picture"},
+              Fixed{"text1.vga", raw_format(RawKind::title).bytes(), "the title strip"},
+              Fixed{"text2.vga", raw_format(RawKind::bottom).bytes(), "the bottom strip"}}) {
+            check_raw_file(0, f.name, f.bytes, f.what,
+                           "the kiosk ends at start with \"Text error...\"", shown(f.name), 0);
+        }
+    }
+
+    void check_catalogue() {
+        const std::string& name = files_.catalogue;
+        const std::string path = located(name, 0, shown(name), 0);
+        if (!size_of(path)) {
+            add(0, {shown(name), 0, Severity::error,
+                    "the catalogue is missing" + hint_for(name) +
+                        ": the kiosk ends with \"Image.txt file error...\""});
+            return;
+        }
+        const CatalogueReading reading = read_catalogue(read_whole_file(path), shown(name));
+        for (const Finding& f : reading.findings) {
+            add(f.line, f);
+        }
+        entries_ = reading.entries;
+        report_.entries = static_cast<int>(entries_.size());
+        for (const CatalogueEntry& e : entries_) {
+            check_entry_files(e);
+        }
+        check_places();
+    }
+
+    void check_entry_files(const CatalogueEntry& e) {
+        const int line = e.picture_line;
+        const std::string entry = "entry " + std::to_string(e.number);
+        const std::string picture = e.picture_file();
+        const std::string text = e.text_file();
+        if (!e.slot.empty() && e.slot.back() != '\n') {
+            at_line(line, Severity::warning,
+                    "without a line end the kiosk opens the picture " + in_quotes(picture) +
+                        " and the text " + in_quotes(text));
+        }
+        if (picture.empty()) {
+            at_line(line, Severity::error,
+                    "the picture line is empty: the kiosk ends with \"Image name error\" when it "
+                    "comes to " +
+                        entry);
+        } else {
+            if (picture.find_first_of(" \t") == 0 ||
+                picture.find_last_of(" \t") == picture.size() - 1) {
+                at_line(line, Severity::warning,
+                        "the picture name " + in_quotes(picture) +
+                            " begins or ends with a blank, which is part of the name");
+            }
+            if (checked_pictures_.insert(picture).second) {
+                const std::string path = check_raw_file(
+                    line, picture, PICTURE_BYTES, "the picture",
+                    "the kiosk ends with \"Image name error\" when it comes to " + entry,
+                    shown(files_.catalogue), line);
+                if (!path.empty()) {
+                    check_colour_16(line, picture, path);
+                }
+            }
+        }
+        if (!checked_texts_.insert(text).second) {
+            return;
+        }
+        const std::string text_path = located(text, line, shown(files_.catalogue), line);
+        if (!size_of(text_path)) {
+            at_line(line, Severity::error,
+                    "the text file " + in_quotes(text) +
+                        " (the picture name with \"txt\" for its last 3 characters) is missing" +
+                        hint_for(text) + ": the kiosk ends with \"Text file error...\" when " +
+                        entry + " is chosen" + (e.number == 0 ? ", at start" : ""));
+            return;
+        }
+        for (Finding& f : check_text_file(shown(text), read_whole_file(text_path))) {
+            add(line, std::move(f));
+        }
+    }
+
+    void check_place(const CatalogueEntry& e) {
+        const Rectangle& r = e.rectangle;
+        const int line = e.rectangle_line;
+        if (r.left < MAP_LEFT || r.right > MAP_RIGHT || r.top < MAP_TOP || r.bottom > MAP_BOTTOM) {
+            at_line(line, Severity::warning,
+                    "the outline " + r.pixels() + " reaches outside the map (" +
+                        area_text(MAP_LEFT, MAP_RIGHT, MAP_TOP, MAP_BOTTOM) + ")");
+        }
+        if (r.top > r.bottom || r.left > r.right) {
+            at_line(
+                line, Severity::warning,
+                "the bounds are reversed: top must not be below bottom, nor left right of right");
+        }
+        if (!responds(r)) {
+            const std::string why =
+                r.left < 3 || r.top < 3
+                    ? "its left or top is below 3, and the kiosk's hit test wraps there"
+                    : "its hit area, " + hit_area(r) + ", lies where the pointer cannot go (" +
+                          area_text(POINTER_LEFT, POINTER_RIGHT, POINTER_TOP, POINTER_BOTTOM) + ")";
+            at_line(line, Severity::warning,
+                    "the place (" + r.text() + ") never responds to a click: " + why);
+        }
+    }
+
+    // Each place that shares a bound is named, up to a few; then they are counted.
+    void check_shared_bounds(const CatalogueEntry& e,
+                             const std::vector<const CatalogueEntry*>& places) {
+        constexpr int NAMED = 3;
+        int sharing = 0;
+        for (const CatalogueEntry* p : places) {
+            std::string shared;
+            int count = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (p->rectangle.bounds()[k] == e.rectangle.bounds()[k]) {
+                    shared += std::string(count++ == 0 ? "" : " and ") + BOUND_NAMES[k] + " " +
+                              std::to_string(e.rectangle.bounds()[k]);
+                }
+            }
+            if (count > 0 && ++sharing <= NAMED) {
+                at_line(e.rectangle_line, Severity::warning,
+                        "the place (" + e.rectangle.text() + ") shares its " + shared +
+                            " with the place (" + p->rectangle.text() + ") of entry " +
+                            std::to_string(p->number) + " (line " +
+                            std::to_string(p->rectangle_line) +
+                            "): while either is current, the other cannot be chosen on the map");
+            }
+        }
+        if (sharing > NAMED) {
+            at_line(e.rectangle_line, Severity::warning,
+                    "the place (" + e.rectangle.text() + ") shares bounds with " +
+                        counted(sharing - NAMED, "more earlier place", "more earlier places"));
+        }
+    }
+
+    void check_places() {
+        std::vector<const CatalogueEntry*> places; // the first entry of each rectangle
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const CatalogueEntry& e = entries_[i];
+            const bool continues_run = i > 0 && entries_[i - 1].rectangle == e.rectangle;
+            if (!continues_run) {
+                ++report_.places;
+            }
+            const auto earlier = std::find_if(places.begin(), places.end(), [&](const auto* p) {
+                return p->rectangle == e.rectangle;
+            });
+            if (earlier == places.end()) {
+                check_place(e);
+                check_shared_bounds(e, places);
+                places.push_back(&e);
+            } else if (!continues_run) {
+                const std::string first = std::to_string((*earlier)->number);
+                at_line(e.rectangle_line, Severity::warning,
+                        "entry " + std::to_string(e.number) + " has the rectangle of entry " +
+                            first + " (line " + std::to_string((*earlier)->rectangle_line) +
+                            ") with other entries between: a click on the map opens entry " +
+                            first +
+                            " and Previous/Next Image do not reach this one; only the attract "
+                            "show shows it");
+            }
+        }
+    }
+
+    const KioskFiles& files_;
+    CheckReport report_;
+    std::vector<Keyed> keyed_;
+    std::vector<CatalogueEntry> entries_;
+    std::set<std::string> checked_pictures_;
+    std::set<std::string> checked_texts_;
+    std::set<std::string> reported_alternatives_;
+};
+
+} // namespace
+
+int CheckReport::errors() const {
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.severity == Severity::error;
+    }));
+}
+
+int CheckReport::warnings() const {
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.severity == Severity::warning;
+    }));
+}
+
+CheckReport check_kiosk(const KioskFiles& files) {
+    return Checker(files).run();
+}
+
+int exit_status(const CheckReport& report) {
+    return report.errors() > 0 ? 2 : report.warnings() > 0 ? 1 : 0;
+}
+
+std::string summary(const KioskFiles& files, const CheckReport& report) {
+    std::string text = files.catalogue + ": " + counted(report.entries, "entry", "entries") + ", " +
+                       counted(report.places, "place", "places") + "; " +
+                       counted(report.errors(), "error", "errors") + ", " +
+                       counted(report.warnings(), "warning", "warnings") + ": ";
+    switch (exit_status(report)) {
+    case 0:
+        return text + "the kiosk will run cleanly";
+    case 1:
+        return text + "the kiosk will run, with the surprises above";
+    default:
+        return text + "the kiosk will fail";
+    }
+}
+
+} // namespace tool

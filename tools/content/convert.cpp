@@ -1,0 +1,49 @@
+#include "content/convert.h"
+
+#include <algorithm>
+
+namespace tool {
+
+Dither default_dither(RawKind kind) {
+    const RawFormat& format = raw_format(kind);
+    return format.cube ? Dither::diffusion : Dither::none;
+}
+
+Converted convert_picture(const RgbImage& picture, const ConvertOptions& options) {
+    const RawFormat& format = raw_format(options.kind);
+    Converted result;
+    std::string size = std::to_string(picture.width) + "x" + std::to_string(picture.height);
+    LinearImage content;
+    int x = 0;
+    int y = 0;
+    const bool whole = picture.width == format.width && picture.height == format.height;
+    const bool shown = picture.width == format.shown_width && picture.height == format.shown_height;
+    if (whole || shown) {
+        content = to_linear(picture);
+        result.how = size + ", taken pixel for pixel";
+    } else {
+        const Placement p = place(picture.width, picture.height, format.shown_width,
+                                  format.shown_height, options.fit);
+        content = resample(picture, p.area, p.width, p.height);
+        x = p.x;
+        y = p.y;
+        result.how =
+            size + " scaled to " + std::to_string(p.width) + "x" + std::to_string(p.height) +
+            (options.fit == Fit::crop                                         ? ", cropped"
+             : p.width < format.shown_width || p.height < format.shown_height ? ", letterboxed"
+                                                                              : "");
+    }
+    const std::vector<std::uint8_t> pixels =
+        quantize(content, palette_of(format), options.dither, options.overflow);
+    result.how += options.dither == Dither::none ? ", nearest colours" : ", dithered";
+
+    result.bytes.assign(format.bytes(), 0);
+    for (int row = 0; row < content.height; ++row) {
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row) * content.width,
+                    content.width,
+                    result.bytes.begin() + static_cast<std::ptrdiff_t>(row + y) * format.width + x);
+    }
+    return result;
+}
+
+} // namespace tool

@@ -1,0 +1,141 @@
+#include "content/raw_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "browser/layout.h"
+#include "picture/row_image.h"
+
+namespace tool {
+
+namespace {
+
+std::string size_text(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// A picture in the colour cube, shown whole.
+RawFormat picture_format(RawKind kind, const char* name, const std::string& before,
+                         const std::string& after) {
+    return {.kind = kind,
+            .name = name,
+            .description = before + size_text(PICTURE_WIDTH, PICTURE_ROWS) + after,
+            .width = PICTURE_WIDTH,
+            .height = PICTURE_ROWS,
+            .shown_width = PICTURE_WIDTH,
+            .shown_height = PICTURE_ROWS,
+            .cube = true};
+}
+
+// A bitmap in the browser colours, of which the browser shows the top left part.
+RawFormat browser_format(RawKind kind, const char* name, const std::string& before,
+                         const std::string& after, const BrowserBitmap& bitmap) {
+    return {.kind = kind,
+            .name = name,
+            .description = before + size_text(bitmap.file_width, bitmap.file_rows) + after + " (" +
+                           size_text(bitmap.columns, bitmap.rows) + " shown)",
+            .width = bitmap.file_width,
+            .height = bitmap.file_rows,
+            .shown_width = bitmap.columns,
+            .shown_height = bitmap.rows,
+            .cube = false};
+}
+
+} // namespace
+
+const std::vector<RawFormat>& raw_formats() {
+    static const std::vector<RawFormat> formats = {
+        picture_format(RawKind::picture, "picture", "", " picture in the colour cube"),
+        picture_format(RawKind::splash, "splash", "first.vga, the ",
+                       " splash picture in the colour cube"),
+        browser_format(RawKind::map, "map", "", " map in the browser colours", MAP_BITMAP),
+        browser_format(RawKind::title, "title", "text1.vga, the ", " title strip", TITLE_STRIP),
+        browser_format(RawKind::bottom, "bottom", "text2.vga, the ", " bottom strip", BOTTOM_STRIP),
+    };
+    return formats;
+}
+
+const RawFormat& raw_format(RawKind kind) {
+    return *std::find_if(raw_formats().begin(), raw_formats().end(),
+                         [kind](const RawFormat& f) { return f.kind == kind; });
+}
+
+std::optional<RawKind> raw_kind_by_name(const std::string& name) {
+    for (const RawFormat& f : raw_formats()) {
+        if (name == f.name) {
+            return f.kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<RawKind> raw_kind_by_file_name(const std::string& path) {
+    std::string base = std::filesystem::path(path).filename().string();
+    std::transform(base.begin(), base.end(), base.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (base == "first.vga") {
+        return RawKind::splash;
+    }
+    if (base == "text1.vga") {
+        return RawKind::title;
+    }
+    if (base == "text2.vga") {
+        return RawKind::bottom;
+    }
+    return std::nullopt;
+}
+
+std::optional<RawKind> raw_kind_by_size(std::size_t bytes) {
+    switch (bytes) {
+    case 256000:
+        return RawKind::picture;
+    case 65536:
+        return RawKind::map;
+    case 3900:
+        return RawKind::title;
+    case 19200:
+        return RawKind::bottom;
+    default:
+        return std::nullopt;
+    }
+}
+
+const Palette& palette_of(const RawFormat& format) {
+    return format.cube ? cube_palette() : browser_palette();
+}
+
+RgbImage raw_to_rgb(const std::vector<std::uint8_t>& pixels, int width, int height,
+                    const Palette& palette) {
+    RgbImage image(width, height);
+    const std::size_t last = palette.colours.size() - 1;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+        const auto& colour = palette.colours[std::min<std::size_t>(pixels[i], last)];
+        std::copy(colour.rgb8, colour.rgb8 + 3, image.rgb.data() + 3 * i);
+    }
+    return image;
+}
+
+RgbImage picture_as_shown(const std::vector<std::uint8_t>& pixels, int adapter,
+                          bool after_browser) {
+    constexpr int WIDTH = 640, HEIGHT = 400;
+    if (adapter != 1 && adapter != 2) {
+        std::vector<std::uint8_t> halved;
+        halved.reserve(WIDTH / 2 * HEIGHT / 2);
+        for (int row = 0; row < HEIGHT; row += 2) {
+            for (int column = 0; column < WIDTH; column += 2) {
+                halved.push_back(pixels[static_cast<std::size_t>(row) * WIDTH + column]);
+            }
+        }
+        return raw_to_rgb(halved, WIDTH / 2, HEIGHT / 2, cube_palette());
+    }
+    if (!after_browser) {
+        return raw_to_rgb(pixels, WIDTH, HEIGHT, cube_palette());
+    }
+    Palette dac = cube_palette();
+    // The browser's mode set makes entry 16 black; nothing loads it again.
+    std::fill_n(dac.colours[16].rgb8, 3, std::uint8_t{0});
+    return raw_to_rgb(pixels, WIDTH, HEIGHT, dac);
+}
+
+} // namespace tool

@@ -1,0 +1,51 @@
+// The headerless raw files that the kiosk reads: rows top first, one byte a pixel,
+// nothing else. What the bytes mean and how large each file is depends on its kind.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/palette.h"
+#include "image/rgb_image.h"
+
+namespace tool {
+
+enum class RawKind { picture, splash, map, title, bottom };
+
+struct RawFormat {
+    RawKind kind;
+    const char* name; // the kind's name on the command line
+    std::string description;
+    int width, height;             // of the file
+    int shown_width, shown_height; // the top-left part that the kiosk shows
+    bool cube;                     // 2-3-3 colour cube, else the 16 browser colours
+    std::size_t bytes() const { return static_cast<std::size_t>(width) * height; }
+};
+
+const std::vector<RawFormat>& raw_formats();
+const RawFormat& raw_format(RawKind kind);
+std::optional<RawKind> raw_kind_by_name(const std::string& name);
+
+// The kind a file of the kiosk has by its fixed name ("first.vga", "text1.vga",
+// "text2.vga", compared without regard to case), else nothing.
+std::optional<RawKind> raw_kind_by_file_name(const std::string& path);
+
+// The kind that a file of this many bytes is, when only one kind has that size.
+std::optional<RawKind> raw_kind_by_size(std::size_t bytes);
+
+const Palette& palette_of(const RawFormat& format);
+
+// Pixels of a raw file as the monitor shows them. In the browser colours a byte
+// above 15 shows as colour 15, as the kiosk draws it.
+RgbImage raw_to_rgb(const std::vector<std::uint8_t>& pixels, int width, int height,
+                    const Palette& palette);
+
+// A 640 x 400 picture of 256000 bytes as the kiosk's adapter (0 VGA, 1 Paradise,
+// 2 ATI) shows it. Plain VGA halves it to 320 x 200, rows and columns 0, 2 ... 638, in
+// the whole colour cube. Paradise and ATI show it whole with the DAC as they find it:
+// once the browser has been shown, entry 16 is black.
+RgbImage picture_as_shown(const std::vector<std::uint8_t>& pixels, int adapter, bool after_browser);
+
+} // namespace tool

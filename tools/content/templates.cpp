@@ -1,0 +1,135 @@
+#include "content/templates.h"
+
+#include "image/bitmap_text.h"
+#include "image/palette.h"
+
+namespace tool {
+
+namespace {
+
+// Browser colours (the strips and the map are drawn in them).
+constexpr std::uint8_t BACKGROUND = 0;
+constexpr std::uint8_t GRID = 7;
+constexpr std::uint8_t SHADOW = 8;
+constexpr std::uint8_t FRAME = 13;
+constexpr std::uint8_t LABEL = 15;
+
+// Where the bottom strip's divider falls: the browser draws it at screen x 265, and
+// the strip's column 0 is at screen x 1.
+constexpr int DIVIDER_COLUMN = 264;
+// The map's column 0 is at screen x 1 and its row 0 at screen y 30.
+constexpr int MAP_SCREEN_X = 1;
+constexpr int MAP_SCREEN_Y = 30;
+
+class Canvas {
+  public:
+    explicit Canvas(const RawFormat& format)
+        : width_(format.width), height_(format.height),
+          pixels_(format.bytes(), format.cube ? std::uint8_t{0} : BACKGROUND) {}
+
+    void set(int x, int y, std::uint8_t colour) {
+        if (x >= 0 && y >= 0 && x < width_ && y < height_) {
+            pixels_[static_cast<std::size_t>(y) * width_ + x] = colour;
+        }
+    }
+
+    // What the kiosk does not show: hatched, so that it cannot pass for picture.
+    void hatch_outside(int shown_width, int shown_height) {
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                if (x >= shown_width || y >= shown_height) {
+                    set(x, y, (x + y) % 4 == 0 ? GRID : SHADOW);
+                }
+            }
+        }
+    }
+
+    void text(const std::string& text, int x, int y, std::uint8_t colour) {
+        draw_text(text, x, y, 1, [&](int px, int py) { set(px, py, colour); });
+    }
+
+    std::vector<std::uint8_t> take() { return std::move(pixels_); }
+
+  private:
+    int width_, height_;
+    std::vector<std::uint8_t> pixels_;
+};
+
+Template splash() {
+    const RawFormat& format = raw_format(RawKind::splash);
+    Canvas canvas(format);
+    const std::uint8_t white = cube_index(3, 7, 7);
+    const std::uint8_t grey = cube_index(1, 3, 3);
+    for (int x = 0; x < format.width; ++x) {
+        canvas.set(x, 0, grey);
+        canvas.set(x, format.height - 1, grey);
+    }
+    for (int y = 0; y < format.height; ++y) {
+        canvas.set(0, y, grey);
+        canvas.set(format.width - 1, y, grey);
+    }
+    canvas.text("first.vga: the splash, 640x400, all of it shown", 132, 176, white);
+    canvas.text("(halved to 320x200 on plain VGA)", 192, 208, grey);
+    return {"first.png", "first.vga", RawKind::splash, canvas.take(),
+            "the whole picture is shown; on plain VGA only every second row and column"};
+}
+
+Template title() {
+    const RawFormat& format = raw_format(RawKind::title);
+    Canvas canvas(format);
+    canvas.hatch_outside(format.shown_width, format.shown_height);
+    canvas.text("text1.vga", 24, 4, GRID);
+    return {"text1.png", "text1.vga", RawKind::title, canvas.take(),
+            "the top-left 120x25 is shown (at screen x 250-369, y 1-25); the rest is hatched"};
+}
+
+Template bottom() {
+    const RawFormat& format = raw_format(RawKind::bottom);
+    Canvas canvas(format);
+    canvas.hatch_outside(format.shown_width, format.shown_height);
+    for (int y = 0; y < format.shown_height; ++y) {
+        canvas.set(DIVIDER_COLUMN, y, FRAME);
+    }
+    canvas.text("text2.vga: the bottom strip", 12, 4, GRID);
+    canvas.text("<- the browser draws its divider here", 272, 4, GRID);
+    return {"text2.png", "text2.vga", RawKind::bottom, canvas.take(),
+            "the top-left 600x23 is shown (at screen x 1-600, y 456-478); the browser draws "
+            "its divider over column 264 (screen x 265) in colour 13; the rest is hatched"};
+}
+
+Template map() {
+    const RawFormat& format = raw_format(RawKind::map);
+    Canvas canvas(format);
+    // A grid every 50 screen pixels, for writing the catalogue's rectangles, which
+    // are in screen pixels.
+    for (int screen_x = 50; screen_x <= 230; screen_x += 50) {
+        for (int y = 0; y < format.shown_height; ++y) {
+            canvas.set(screen_x - MAP_SCREEN_X, y, GRID);
+        }
+    }
+    for (int screen_y = 50; screen_y <= 259; screen_y += 50) {
+        for (int x = 0; x < format.shown_width; ++x) {
+            canvas.set(x, screen_y - MAP_SCREEN_Y, GRID);
+        }
+    }
+    canvas.hatch_outside(format.shown_width, format.shown_height);
+    canvas.text("map, 230x230 shown", 4, 4, LABEL);
+    canvas.text("grid: every 50", 4, 22, GRID);
+    canvas.text("screen pixels", 4, 38, GRID);
+    return {"map.png", "the map", RawKind::map, canvas.take(),
+            "the top-left 230x230 is shown (at screen x 1-230, y 30-259); grey lines mark "
+            "screen x 50, 100, 150, 200 and y 50, 100, 150, 200, 250; the rest is hatched"};
+}
+
+} // namespace
+
+std::vector<Template> kiosk_templates() {
+    std::vector<Template> templates;
+    templates.push_back(splash());
+    templates.push_back(title());
+    templates.push_back(bottom());
+    templates.push_back(map());
+    return templates;
+}
+
+} // namespace tool

@@ -1,0 +1,31 @@
+// A complete demo kiosk, made by the project itself: an invented island, written as
+// the source folder an operator would author and built from it.
+#pragma once
+
+#include <string>
+
+#include "authoring/build.h"
+
+namespace tool::demo {
+
+// The names the kiosk's map and catalogue are given.
+constexpr const char* MAP_NAME = "island.vga";
+constexpr const char* CATALOGUE_NAME = "catalogue.txt";
+
+// Writes the demo's source folder (kiosk.toml, PNG pictures and map, UTF-8 texts)
+// into directory, made if missing, the same each time.
+std::string write_demo_source(const std::string& directory);
+
+using BuildFinish = decltype(BuildRequest::finish);
+
+struct DemoBuild {
+    std::string source; // directory/source
+    std::string kiosk;  // directory/kiosk, built from it
+    BuildResult build;
+};
+
+// The source folder and the kiosk built from it, with finish run on the kiosk
+// before it is put in place.
+DemoBuild write_demo_kiosk(const std::string& directory, const BuildFinish& finish = nullptr);
+
+} // namespace tool::demo

@@ -1,0 +1,41 @@
+// The kiosk's two palettes as the monitor shows them: the colour cube of the
+// 256-colour pictures and the 16 browser colours of the strips and the map.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/colour_space.h"
+
+namespace tool {
+
+struct Palette {
+    struct Colour {
+        std::uint8_t rgb8[3]; // 8-bit, as the monitor shows the 6-bit DAC value
+        float linear[3];
+        Lab lab;
+    };
+    std::vector<Colour> colours;
+    bool is_cube = false; // the 2-3-3 cube: each channel can be chosen on its own
+};
+
+const Palette& cube_palette();
+const Palette& browser_palette();
+
+// The cube colour that pictures never use: adapters 1 and 2 show entry 16 black once
+// the browser has been shown (mode 12h loads 17 entries and only 0 to 15 are put back).
+constexpr int CUBE_UNSHOWN_INDEX = 16;
+
+// The colour of the palette that looks most like the linear colour (smallest CIELAB
+// distance; the lowest index among equals); in the cube, never CUBE_UNSHOWN_INDEX.
+std::uint8_t nearest_colour_linear(const Palette& palette, const float linear[3]);
+
+// Cube levels: the byte of the cube colour with red level r (0..3), green g and blue
+// b (0..7), and the linear intensity of each level.
+inline std::uint8_t cube_index(int r, int g, int b) {
+    return static_cast<std::uint8_t>(r | g << 2 | b << 5);
+}
+const std::vector<float>& cube_red_levels();
+const std::vector<float>& cube_green_blue_levels();
+
+} // namespace tool

@@ -1,0 +1,166 @@
+#include "web/web_site.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "content/catalogue_reader.h"
+#include "support/atomic_file.h"
+#include "support/tool_error.h"
+
+namespace tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A name the page can fetch and the kiosk can open: relative, inside the kiosk's
+// directory, printable ASCII (as DOS names are).
+void check_site_name(const std::string& name) {
+    if (name.empty()) {
+        throw ToolError("the catalogue names a file with an empty name");
+    }
+    if (name.front() == '/') {
+        throw ToolError(name + ": an absolute name; the site carries only the kiosk's own files");
+    }
+    for (const char c : name) {
+        if (c < 0x20 || c > 0x7E) {
+            throw ToolError("'" + name + "': a name with a character other than printable ASCII");
+        }
+    }
+    for (const auto& part : fs::path(name)) {
+        if (part == ".." || part == "." || part.empty()) {
+            throw ToolError(name + ": a name outside the kiosk's directory");
+        }
+    }
+}
+
+std::string json_string(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string json_list(const std::vector<std::string>& items) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        list += (i == 0 ? "" : ", ") + json_string(items[i]);
+    }
+    return list + "]";
+}
+
+void copy_into_site(const fs::path& from, const fs::path& to) {
+    const std::string bytes = read_whole_file(from.string());
+    fs::create_directories(to.parent_path());
+    write_file_atomically(to.string(), bytes);
+}
+
+bool is_empty_or_missing(const fs::path& directory) {
+    std::error_code error;
+    if (!fs::exists(directory, error)) {
+        return true;
+    }
+    return fs::is_directory(directory, error) && fs::is_empty(directory, error);
+}
+
+} // namespace
+
+const std::vector<std::string>& web_asset_files() {
+    static const std::vector<std::string> files = {"index.html", "kiosk.css",   "kiosk.js",
+                                                   "icon.svg",   "vgakiosk.js", "vgakiosk.wasm"};
+    return files;
+}
+
+std::string find_web_assets(const std::optional<std::string>& given, const std::string& tool_path) {
+    const auto complete = [](const fs::path& directory) {
+        for (const std::string& file : web_asset_files()) {
+            if (!fs::is_regular_file(directory / file)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<fs::path> candidates;
+    if (given) {
+        candidates.push_back(*given);
+    } else {
+        const fs::path beside = fs::path(tool_path).parent_path();
+        candidates.push_back(beside / ".." / "share" / "vgakiosk" / "web");
+        candidates.push_back(beside / ".." / "build-web" / "web");
+    }
+    std::string looked;
+    for (const fs::path& candidate : candidates) {
+        if (complete(candidate)) {
+            return candidate.lexically_normal().string();
+        }
+        looked += (looked.empty() ? "" : ", ") + candidate.lexically_normal().string();
+    }
+    throw ToolError("the web host's files (index.html, vgakiosk.wasm, ...) are not in " + looked +
+                    "; build them with 'cmake --preset web && cmake --build --preset web' or "
+                    "name their directory with --assets");
+}
+
+std::vector<std::string> kiosk_files(const std::string& kiosk_dir, const std::string& map,
+                                     const std::string& catalogue) {
+    std::vector<std::string> files = {"first.vga", "text1.vga", "text2.vga"};
+    const auto add = [&files](const std::string& name) {
+        check_site_name(name);
+        for (const std::string& file : files) {
+            if (file == name) {
+                return;
+            }
+        }
+        files.push_back(name);
+    };
+    add(map);
+    add(catalogue);
+    const std::string catalogue_path = (fs::path(kiosk_dir) / catalogue).string();
+    const CatalogueReading reading = read_catalogue(read_whole_file(catalogue_path), catalogue);
+    if (reading.refused) {
+        throw ToolError(catalogue_path +
+                        ": the kiosk refuses this catalogue ('vgakiosk-tool check' says why)");
+    }
+    for (const CatalogueEntry& entry : reading.entries) {
+        add(entry.picture_file());
+        add(entry.text_file());
+    }
+    return files;
+}
+
+std::vector<std::string> write_web_site(const WebSite& site) {
+    if (site.adapter != "0" && site.adapter != "1" && site.adapter != "2") {
+        throw ToolError("the adapter is 0 (plain VGA), 1 (Paradise) or 2 (ATI), not '" +
+                        site.adapter + "'");
+    }
+    const std::vector<std::string> files = kiosk_files(site.kiosk_dir, site.map, site.catalogue);
+    for (const std::string& file : files) {
+        const fs::path path = fs::path(site.kiosk_dir) / file;
+        if (!fs::is_regular_file(path)) {
+            throw ToolError(path.string() + ": missing, and the kiosk reads it ('vgakiosk-tool "
+                                            "check' lists what else is wrong)");
+        }
+    }
+    const fs::path out = site.out_dir;
+    if (!is_empty_or_missing(out)) {
+        throw ToolError(site.out_dir + ": holds files already; give a new or empty directory");
+    }
+    fs::create_directories(out);
+    for (const std::string& asset : web_asset_files()) {
+        copy_into_site(fs::path(site.assets_dir) / asset, out / asset);
+    }
+    for (const std::string& file : files) {
+        copy_into_site(fs::path(site.kiosk_dir) / file, out / "kiosk" / file);
+    }
+    const std::string config =
+        "{\n  \"arguments\": " + json_list({site.map, site.catalogue, site.adapter}) +
+        ",\n  \"files\": " + json_list(files) + "\n}\n";
+    write_file_atomically((out / "kiosk.json").string(), config);
+    return files;
+}
+
+} // namespace tool
