@@ -80,10 +80,11 @@ const Kiosk& large_kiosk() {
 tool::BuildRequest request(const Kiosk& kiosk, bool preview) {
     tool::BuildRequest r{kiosk.source, kiosk.out, nullptr};
     if (preview) {
-        r.finish = [out = kiosk.out](const std::string& directory, const tool::Manifest& m) {
+        r.finish = [out = kiosk.out](const std::string& directory, const tool::Manifest& m,
+                                     const tool::CheckReport& check) {
             tool::write_png((fs::path(directory) / "preview.png").string(),
                             tool::make_build_preview(directory, out, m.map_file, m.catalogue_file,
-                                                     VGAKIOSK_BINARY)
+                                                     VGAKIOSK_BINARY, check)
                                 .sheet);
         };
     }

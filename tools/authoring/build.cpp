@@ -136,7 +136,7 @@ class Builder {
         }
         write_file_atomically((staging_ / BUILD_CACHE_NAME).string(), cache_.text());
         if (request_.finish) {
-            request_.finish(staging_.string(), manifest_);
+            request_.finish(staging_.string(), manifest_, check_);
         }
         commit(staging_, out_);
         staging.keep = true;
@@ -445,8 +445,8 @@ class Builder {
     // check's findings, told by the manifest's places and lines rather than the
     // catalogue's. Shared bounds and outlines off the map are reported by name below.
     void run_check() {
-        const CheckReport report =
-            check_kiosk({staging_.string(), manifest_.map_file, manifest_.catalogue_file, {}});
+        check_ = check_kiosk({staging_.string(), manifest_.map_file, manifest_.catalogue_file, {}});
+        const CheckReport& report = check_;
         std::map<std::string, const Entry*> by_text;
         for (const Entry& e : entries_) {
             by_text[(staging_ / e.text_file).string()] = &e;
@@ -560,6 +560,7 @@ class Builder {
     std::vector<Entry> entries_;
     std::optional<MapGeometry> geometry_;
     BuildResult result_;
+    CheckReport check_;
 };
 
 } // namespace

@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "authoring/manifest.h"
+#include "content/check.h"
 
 namespace tool {
 
 struct BuildRequest {
     std::string source_dir;
     std::string out_dir;
-    // Called with the finished kiosk's directory, before it becomes out_dir, to add
-    // what is made from the whole kiosk (the preview).
-    std::function<void(const std::string& directory, const Manifest& manifest)> finish;
+    // Called with the finished kiosk's directory, before it becomes out_dir, and check's
+    // report on it, to add what is made from the whole kiosk (the preview).
+    std::function<void(const std::string& directory, const Manifest& manifest,
+                       const CheckReport& check)>
+        finish;
 };
 
 struct BuildResult {

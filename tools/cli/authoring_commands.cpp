@@ -45,12 +45,13 @@ int run_build(const Args& args, const std::string& tool_path) {
                                       : kiosk_option;
         const std::string out_dir = request.out_dir;
         request.finish = [kiosk, out_dir, &preview_note](const std::string& directory,
-                                                         const Manifest& manifest) {
+                                                         const Manifest& manifest,
+                                                         const CheckReport& check) {
             // The kiosk stands without its preview: a preview that cannot be made is
             // reported, not a reason to lose the build.
             try {
                 const Preview preview = make_build_preview(directory, out_dir, manifest.map_file,
-                                                           manifest.catalogue_file, kiosk);
+                                                           manifest.catalogue_file, kiosk, check);
                 write_png((fs::path(directory) / "preview.png").string(), preview.sheet);
                 if (!preview.kiosk_output.empty()) {
                     preview_note =

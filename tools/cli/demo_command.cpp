@@ -103,11 +103,13 @@ int run_demo(const Args& args, const std::string& tool_path) {
     const std::string out_dir = (fs::path(directory) / "kiosk").string();
     std::string preview_note; // the kiosk stands without its preview
     const demo::DemoBuild demo = demo::write_demo_kiosk(directory, [&](const std::string& built,
-                                                                       const Manifest& m) {
+                                                                       const Manifest& m,
+                                                                       const CheckReport& check) {
         try {
             write_png(
                 (fs::path(built) / "preview.png").string(),
-                make_build_preview(built, out_dir, m.map_file, m.catalogue_file, program).sheet);
+                make_build_preview(built, out_dir, m.map_file, m.catalogue_file, program, check)
+                    .sheet);
         } catch (const ToolError& e) {
             preview_note = e.what();
         }

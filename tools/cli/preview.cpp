@@ -173,7 +173,9 @@ Preview make_preview(const PreviewRequest& request) {
             ? read_catalogue(read_whole_file(catalogue_path), request.catalogue)
             : CatalogueReading{};
     const CheckReport check =
-        check_kiosk({request.directory, request.map, request.catalogue, std::nullopt});
+        request.check != nullptr
+            ? *request.check
+            : check_kiosk({request.directory, request.map, request.catalogue, std::nullopt});
 
     const int rows = (static_cast<int>(catalogue.entries.size()) + COLUMNS - 1) / COLUMNS;
     const int top = 480 + 2 * MARGIN;
@@ -275,12 +277,12 @@ int run_preview(const Args& args, const std::string& tool_path) {
 
 Preview make_build_preview(const std::string& directory, const std::string& out_dir,
                            const std::string& map, const std::string& catalogue,
-                           const std::string& kiosk) {
+                           const std::string& kiosk, const CheckReport& check) {
     // Kept with the build's cache.
     constexpr const char* THUMBNAILS = ".vgakiosk-thumbnails";
     return make_preview({directory, map, catalogue, kiosk, 1,
                          (fs::path(out_dir) / THUMBNAILS).string(),
-                         (fs::path(directory) / THUMBNAILS).string()});
+                         (fs::path(directory) / THUMBNAILS).string(), &check});
 }
 
 } // namespace tool

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/check.h"
 #include "image/rgb_image.h"
 
 namespace tool {
@@ -19,6 +20,7 @@ struct PreviewRequest {
     // Empty: none kept.
     std::string thumbnails_from;
     std::string thumbnails_to;
+    const CheckReport* check = nullptr; // check's report on the kiosk, when already made
 };
 
 struct Preview {
@@ -33,6 +35,6 @@ Preview make_preview(const PreviewRequest& request);
 // out_dir: the thumbnails of pictures that out_dir's preview had are taken over.
 Preview make_build_preview(const std::string& directory, const std::string& out_dir,
                            const std::string& map, const std::string& catalogue,
-                           const std::string& kiosk);
+                           const std::string& kiosk, const CheckReport& check);
 
 } // namespace tool
