@@ -132,7 +132,8 @@ TEST(DemoCommand, RefusesAFullDirectoryAndPrintsACommandThatWorks) {
     const RunResult on_path = run_tool(dir, {"demo", "on-path"});
     setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(on_path.exit_status, 0) << on_path.err;
-    EXPECT_TRUE(on_path.out.ends_with("\n  cd on-path/kiosk && vgakiosk island.vga catalogue.txt 1\n"))
+    EXPECT_TRUE(
+        on_path.out.ends_with("\n  cd on-path/kiosk && vgakiosk island.vga catalogue.txt 1\n"))
         << on_path.out;
 
     const RunResult again = run_tool(dir, {"demo", "--force", "full"});

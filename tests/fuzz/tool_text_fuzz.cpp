@@ -5,9 +5,9 @@
 // come through unchanged.
 #include <string>
 
+#include "content/text_file_check.h"
 #include "fuzz_support.h"
 #include "text/text_cp437.h"
-#include "content/text_file_check.h"
 
 namespace {
 

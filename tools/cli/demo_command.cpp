@@ -102,18 +102,17 @@ int run_demo(const Args& args, const std::string& tool_path) {
     const std::string program = (fs::path(tool_path).parent_path() / "vgakiosk").string();
     const std::string out_dir = (fs::path(directory) / "kiosk").string();
     std::string preview_note; // the kiosk stands without its preview
-    const demo::DemoBuild demo = demo::write_demo_kiosk(directory, [&](const std::string& built,
-                                                                       const Manifest& m,
-                                                                       const CheckReport& check) {
-        try {
-            write_png(
-                (fs::path(built) / "preview.png").string(),
-                make_build_preview(built, out_dir, m.map_file, m.catalogue_file, program, check)
-                    .sheet);
-        } catch (const ToolError& e) {
-            preview_note = e.what();
-        }
-    });
+    const demo::DemoBuild demo = demo::write_demo_kiosk(
+        directory, [&](const std::string& built, const Manifest& m, const CheckReport& check) {
+            try {
+                write_png(
+                    (fs::path(built) / "preview.png").string(),
+                    make_build_preview(built, out_dir, m.map_file, m.catalogue_file, program, check)
+                        .sheet);
+            } catch (const ToolError& e) {
+                preview_note = e.what();
+            }
+        });
     for (const std::string& m : demo.build.messages) {
         std::printf("%s\n", m.c_str());
     }

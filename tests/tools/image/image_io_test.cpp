@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "tools/image/exif_jpeg.h"
 #include "image/image_io.h"
-#include "tools/support/temp_dir.h"
 #include "support/tool_error.h"
+#include "tools/image/exif_jpeg.h"
+#include "tools/support/temp_dir.h"
 
 namespace {
 
