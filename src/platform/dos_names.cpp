@@ -70,16 +70,27 @@ std::vector<std::string> matches_in(const std::string& directory, std::string_vi
 
 DosLookup look_up_as_dos(std::string_view name, std::string_view directory) {
     DosLookup lookup;
-    if (name.empty() || has_drive_letter(name)) {
+    if (name.empty()) {
+        return lookup;
+    }
+    // The name as given first: on this system a backslash or a colon may be part of a
+    // file's own name.
+    if (const std::string as_given =
+            name.front() == '/' ? std::string(name) : joined(std::string(directory), name);
+        exists(as_given)) {
+        lookup.path = as_given;
+        return lookup;
+    }
+    if (has_drive_letter(name)) {
         return lookup;
     }
     std::string wanted(name);
     std::replace(wanted.begin(), wanted.end(), '\\', '/');
     const bool absolute = wanted.front() == '/';
     const std::string start = absolute ? "/" : std::string(directory);
-
-    if (const std::string as_given = absolute ? wanted : joined(start, wanted); exists(as_given)) {
-        lookup.path = as_given;
+    if (const std::string with_slashes = absolute ? wanted : joined(start, wanted);
+        exists(with_slashes)) {
+        lookup.path = with_slashes;
         return lookup;
     }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -52,14 +51,12 @@ int text_getc(File& file) {
     return c;
 }
 
-// The name as given costs one open, as it always did; only a name that is not there,
-// or one written the DOS way with backslashes or a drive, is looked up as DOS finds it.
+// The name as given costs one open, as it always did; only a name that is not there
+// is looked up as DOS finds it.
 std::FILE* open_for_reading(const char* name) {
-    if (std::strchr(name, '\\') == nullptr && std::strchr(name, ':') == nullptr) {
-        std::FILE* stream = std::fopen(name, "rb");
-        if (stream != nullptr || (errno != ENOENT && errno != ENOTDIR)) {
-            return stream;
-        }
+    std::FILE* stream = std::fopen(name, "rb");
+    if (stream != nullptr || (errno != ENOENT && errno != ENOTDIR)) {
+        return stream;
     }
     const DosLookup found = look_up_as_dos(name);
     return found ? std::fopen(found.path.c_str(), "rb") : nullptr;

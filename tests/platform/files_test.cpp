@@ -115,6 +115,8 @@ class DosNames : public Files {
         write("SUB", "a file, not a directory");
         fs::create_directories(directory_ / "sub");
         write("sub/a.txt", "in sub");
+        write("odd\\name.txt", "a backslash in its own name");
+        write("c:first.vga", "a colon in its own name");
     }
 };
 
@@ -136,7 +138,9 @@ TEST_F(DosNames, FoundAsDosFindsThem) {
         {"dUp.TxT", "DUP.TXT", {"Dup.txt", "dup.txt"}},
         {"Sub\\A.TXT", "sub/a.txt", {}}, // a file cannot be a directory on the way
         {"C:\\PICS\\PIC01.VGA", "", {}},
-        {"c:first.vga", "", {}},
+        {"C:first.vga", "", {}},
+        {"c:first.vga", "c:first.vga", {}}, // the name as given comes first
+        {"odd\\name.txt", "odd\\name.txt", {}},
         {"missing.vga", "", {}},
         {"first.vga\\pic01.vga", "", {}},
         {"", "", {}},
