@@ -88,12 +88,8 @@ DosLookup look_up_as_dos(std::string_view name, std::string_view directory) {
     std::replace(wanted.begin(), wanted.end(), '\\', '/');
     const bool absolute = wanted.front() == '/';
     const std::string start = absolute ? "/" : std::string(directory);
-    if (const std::string with_slashes = absolute ? wanted : joined(start, wanted);
-        exists(with_slashes)) {
-        lookup.path = with_slashes;
-        return lookup;
-    }
 
+    // Each part as it stands where it exists, else as DOS would match it.
     std::string path = start;
     std::size_t from = 0;
     while (from < wanted.size()) {
