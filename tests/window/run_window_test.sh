@@ -127,7 +127,7 @@ test_show_image() {
         sleep 1.5
         # A visitor's press lasts about a tenth of a second.
         xdotool mousedown 1
-        sleep "0.$((7 + try))"
+        sleep "$(printf '0.%03d' $((70 + 10 * try)))"
         xdotool mouseup 1
         wait_for_count "$trace" 'file-open PIC0\.txt' $((texts + 1)) 10 ||
             fail "try $try: the click on the picture did not bring the browser back"
