@@ -5,6 +5,7 @@
 
 #include <toml++/toml.h>
 
+#include "authoring/manifest_guard.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -228,6 +229,7 @@ void write_strip(std::ostringstream& out, const char* key, const StripSource& s)
 
 Manifest parse_manifest(const std::string& toml_text, const std::string& name) {
     const Reader reader(name);
+    guard_manifest_text(toml_text, name);
     try {
         const toml::table root = toml::parse(toml_text, name);
         return reader.manifest(root);
