@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "authoring/build_cache.h"
+#include "authoring/kiosk_file_names.h"
 #include "authoring/map_geometry.h"
 #include "authoring/panel_text.h"
 #include "authoring/strips.h"
@@ -161,7 +162,7 @@ class Builder {
     static std::string place_of(const PlaceSource& p) { return "place '" + p.name + "'"; }
     static std::string picture_of(const Entry& e) {
         return place_of(*e.place) + ", picture " + std::to_string(e.picture_number) + " (" +
-               e.file + ")";
+               manifest_file_name(e.file) + ")";
     }
 
     std::string source_path(const std::string& name) const {
@@ -188,6 +189,17 @@ class Builder {
         }
     }
 
+    // A name of the manifest as the kiosk's bytes, in place; why it cannot be one, or
+    // empty.
+    static std::string kiosk_name(std::string& name) {
+        const auto bytes = kiosk_file_name(name);
+        if (!bytes) {
+            return "holds a character that code page 437, the kiosk's character set, lacks";
+        }
+        name = *bytes;
+        return name_problem(name);
+    }
+
     // Every file of the kiosk gets its name: explicit ones first, then the generated
     // 8.3 names, none alike when case is ignored, as DOS compares them.
     void name_files() {
@@ -197,7 +209,7 @@ class Builder {
             const auto [it, fresh] = taken.emplace(upper(name), what);
             if (!fresh) {
                 note(Severity::error, line, where,
-                     "the file name '" + name + "' is already " + it->second +
+                     "the file name '" + manifest_file_name(name) + "' is already " + it->second +
                          " (DOS does not tell upper and lower case apart)");
             }
         };
@@ -206,12 +218,14 @@ class Builder {
         }
         taken.emplace(upper(BUILD_CACHE_NAME), "the build's cache");
         taken.emplace("PREVIEW.PNG", "the build's preview");
-        for (const auto& [name, what] : {std::pair{manifest_.map_file, "the map's file"},
-                                         {manifest_.catalogue_file, "the catalogue"}}) {
-            if (const std::string problem = name_problem(name); !problem.empty()) {
-                note(Severity::error, 0, "", std::string(what) + " name '" + name + "' " + problem);
+        for (const auto& [name, what] : {std::pair{&manifest_.map_file, "the map's file"},
+                                         {&manifest_.catalogue_file, "the catalogue"}}) {
+            const std::string problem = kiosk_name(*name);
+            if (!problem.empty()) {
+                note(Severity::error, 0, "",
+                     std::string(what) + " name '" + manifest_file_name(*name) + "' " + problem);
             }
-            take(name, what, 0, "");
+            take(*name, what, 0, "");
         }
         for (const PlaceSource& place : manifest_.places) {
             for (std::size_t i = 0; i < place.pictures.size(); ++i) {
@@ -223,7 +237,7 @@ class Builder {
             if (e.file.empty()) {
                 continue;
             }
-            if (const std::string problem = name_problem(e.file); !problem.empty()) {
+            if (const std::string problem = kiosk_name(e.file); !problem.empty()) {
                 note(Severity::error, e.picture->line, picture_of(e), "the name " + problem);
                 continue;
             }
@@ -235,12 +249,7 @@ class Builder {
             if (!e.file.empty()) {
                 continue;
             }
-            std::string base;
-            for (const unsigned char c : e.place->name) {
-                if (std::isalnum(c) && c < 0x80) {
-                    base += static_cast<char>(std::toupper(c));
-                }
-            }
+            std::string base = dos_name_letters(e.place->name);
             if (base.empty()) {
                 base = "PLACE";
             }
@@ -580,8 +589,8 @@ std::string name_problem(const std::string& name) {
         return "begins or ends with a blank";
     }
     for (const unsigned char c : name) {
-        if (c < 0x20 || c >= 0x7F) {
-            return "holds a character other than printable ASCII";
+        if (c < 0x20 || c == 0x7F) {
+            return "holds a control character";
         }
     }
     return "";

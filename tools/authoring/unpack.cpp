@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
+#include <map>
 
 #include "authoring/build.h"
+#include "authoring/kiosk_file_names.h"
 #include "authoring/manifest.h"
 #include "authoring/map_geometry.h"
 #include "authoring/panel_text.h"
@@ -14,6 +15,7 @@
 #include "content/text_file_check.h"
 #include "image/image_io.h"
 #include "image/palette.h"
+#include "platform/dos_names.h"
 #include "support/atomic_file.h"
 #include "support/tool_error.h"
 #include "text/text_cp437.h"
@@ -47,8 +49,8 @@ class Unpacker {
         if (m.title.empty() || m.title == ".") {
             m.title = "Kiosk";
         }
-        m.map_file = fs::path(request_.map).filename().string();
-        m.catalogue_file = fs::path(request_.catalogue).filename().string();
+        m.map_file = manifest_file_name(fs::path(request_.map).filename().string());
+        m.catalogue_file = manifest_file_name(fs::path(request_.catalogue).filename().string());
         m.title_strip.image = image_of("text1.vga", RawKind::title);
         m.bottom_strip.image = image_of("text2.vga", RawKind::bottom);
         m.splash.image = image_of("first.vga", RawKind::splash);
@@ -68,8 +70,8 @@ class Unpacker {
             }
             PlaceSource& place = m.places.back();
             PictureSource picture;
-            picture.file = e.picture_file();
-            if (const std::string problem = name_problem(*picture.file); !problem.empty()) {
+            picture.file = manifest_file_name(e.picture_file());
+            if (const std::string problem = name_problem(e.picture_file()); !problem.empty()) {
                 result_.messages.push_back(*picture.file + ": a build cannot use this name: it " +
                                            problem);
             }
@@ -92,8 +94,53 @@ class Unpacker {
     }
 
   private:
+    // The file the kiosk opens for name, found as it finds it; where it would be when
+    // there is none.
     std::string in_kiosk(const std::string& name) const {
+        if (const pc::DosLookup found = pc::look_up_as_dos(name, request_.kiosk_dir)) {
+            return found.path;
+        }
         return fs::path(name).is_absolute() ? name : (kiosk_ / name).string();
+    }
+
+    // The source folder's name for the kiosk's file name, with suffix: the name in
+    // UTF-8, its directories as folders (those that lead out of the kiosk's directory
+    // left out). Each file of the kiosk gets one name of its own; a second file that
+    // would get the same is numbered, and said so.
+    std::string source_name(const std::string& name, const std::string& suffix) {
+        const std::string file = fs::path(in_kiosk(name)).lexically_normal().string();
+        if (const auto known = source_names_.find(file); known != source_names_.end()) {
+            return known->second;
+        }
+        std::string rendered = manifest_file_name(name);
+        std::replace(rendered.begin(), rendered.end(), '\\', '/');
+        if (rendered.size() >= 2 && rendered[1] == ':') {
+            rendered.erase(0, 2);
+        }
+        fs::path path;
+        for (const fs::path& part : fs::path(rendered)) {
+            if (part != "/" && part != "." && part != ".." && !part.empty()) {
+                path /= part;
+            }
+        }
+        path = path.empty() ? "file" : path;
+        const std::string first = path.string() + suffix;
+        std::string chosen = first;
+        for (int n = 2; taken_.contains(chosen); ++n) {
+            fs::path numbered = path;
+            numbered.replace_filename(path.stem().string() + "-" + std::to_string(n) +
+                                      path.extension().string());
+            chosen = numbered.string() + suffix;
+        }
+        if (chosen != first) {
+            result_.messages.push_back(manifest_file_name(name) + ": written as " + chosen +
+                                       ": another file of the kiosk, " + taken_[first] +
+                                       ", has the name " + first);
+        }
+        taken_.emplace(chosen, manifest_file_name(name));
+        source_names_.emplace(file, chosen);
+        fs::create_directories((source_ / chosen).parent_path());
+        return chosen;
     }
 
     // A raw file of the kiosk as the PNG that build turns back into it: the part the
@@ -101,16 +148,18 @@ class Unpacker {
     // reads them.
     std::string image_of(const std::string& name, RawKind kind) {
         const RawFormat& f = raw_format(kind);
-        const std::string png = fs::path(name).filename().string() + ".png";
-        if (written_.contains(png)) {
+        const std::size_t known = source_names_.size();
+        const std::string png = source_name(name, ".png");
+        if (source_names_.size() == known) {
             return png;
         }
         std::string bytes;
         try {
             bytes = read_whole_file(in_kiosk(name));
         } catch (const ToolError&) {
-            result_.messages.push_back(name + ": missing; its image is left out, so build stops "
-                                              "there until one is given");
+            result_.messages.push_back(manifest_file_name(name) +
+                                       ": missing; its image is left out, so build stops "
+                                       "there until one is given");
             return png;
         }
         bytes.resize(f.bytes(), '\0');
@@ -123,26 +172,28 @@ class Unpacker {
             const auto unshown = std::count(shown.begin(), shown.end(), CUBE_UNSHOWN_INDEX);
             if (unshown > 0) {
                 result_.messages.push_back(
-                    name + ": " + std::to_string(unshown) +
+                    manifest_file_name(name) + ": " + std::to_string(unshown) +
                     " pixels of colour 16, which adapters 1 and 2 show black; a build makes "
                     "them of the colours around it, so they differ from this file");
             }
         }
         write_png((source_ / png).string(),
                   raw_to_rgb(shown, f.shown_width, f.shown_height, palette_of(f)));
-        written_.insert(png);
         return png;
     }
 
     // The entry's text as the panel shows it, in UTF-8.
     std::string text_of(const CatalogueEntry& e) {
-        const std::string name = fs::path(e.text_file()).filename().string();
+        const std::size_t known = source_names_.size();
+        const std::string name = source_name(e.text_file(), "");
+        const bool fresh = source_names_.size() > known;
         first_line_.clear();
         std::string bytes;
         try {
             bytes = read_whole_file(in_kiosk(e.text_file()));
         } catch (const ToolError&) {
-            result_.messages.push_back(e.text_file() + ": missing; written empty");
+            result_.messages.push_back(manifest_file_name(e.text_file()) +
+                                       ": missing; written empty");
         }
         KioskTextReader reader(bytes);
         std::string utf8;
@@ -155,7 +206,8 @@ class Unpacker {
             if (piece->line_end) {
                 text.pop_back();
             } else if (static_cast<int>(text.size()) > PANEL_WRAP_COLUMNS) {
-                result_.messages.push_back(e.text_file() + ":" + std::to_string(piece->line) +
+                result_.messages.push_back(manifest_file_name(e.text_file()) + ":" +
+                                           std::to_string(piece->line) +
                                            ": a row of 75 characters, which a build wraps at 74");
             }
             const std::string line = cp437_to_utf8(text);
@@ -164,9 +216,8 @@ class Unpacker {
             }
             utf8 += line + "\n";
         }
-        if (!written_.contains(name)) {
+        if (fresh) {
             write_file_atomically((source_ / name).string(), utf8);
-            written_.insert(name);
         }
         return name;
     }
@@ -174,7 +225,8 @@ class Unpacker {
     const UnpackRequest& request_;
     fs::path kiosk_, source_;
     UnpackResult result_;
-    std::set<std::string> written_;
+    std::map<std::string, std::string> source_names_; // the kiosk's file: its source name
+    std::map<std::string, std::string> taken_;        // a source name: whose it is
     std::string first_line_;
 };
 

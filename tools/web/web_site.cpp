@@ -1,10 +1,12 @@
 #include "web/web_site.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <span>
 
 #include "content/catalogue_reader.h"
+#include "platform/dos_names.h"
 #include "support/atomic_file.h"
 #include "support/tool_error.h"
 
@@ -107,19 +109,31 @@ std::string find_web_assets(const std::optional<std::string>& given, const std::
 
 std::vector<std::string> kiosk_files(const std::string& kiosk_dir, const std::string& map,
                                      const std::string& catalogue) {
-    std::vector<std::string> files = {"first.vga", "text1.vga", "text2.vga"};
-    const auto add = [&files](const std::string& name) {
+    fs::path base = fs::path(kiosk_dir).lexically_normal();
+    base = base.has_filename() ? base : base.parent_path();
+    base = base.empty() ? "." : base;
+    std::vector<std::string> files;
+    const auto add = [&](const std::string& name) {
         check_site_name(name);
-        for (const std::string& file : files) {
-            if (file == name) {
-                return;
-            }
+        const pc::DosLookup found = pc::look_up_as_dos(name, kiosk_dir);
+        if (!found || !fs::is_regular_file(found.path)) {
+            throw ToolError((fs::path(kiosk_dir) / name).string() +
+                            ": missing, and the kiosk reads it ('vgakiosk-tool check' lists what "
+                            "else is wrong)");
         }
-        files.push_back(name);
+        const std::string file =
+            fs::path(found.path).lexically_normal().lexically_relative(base).string();
+        check_site_name(file);
+        if (std::find(files.begin(), files.end(), file) == files.end()) {
+            files.push_back(file);
+        }
+        return found.path;
     };
+    for (const char* fixed : {"first.vga", "text1.vga", "text2.vga"}) {
+        add(fixed);
+    }
     add(map);
-    add(catalogue);
-    const std::string catalogue_path = (fs::path(kiosk_dir) / catalogue).string();
+    const std::string catalogue_path = add(catalogue);
     const CatalogueReading reading = read_catalogue(read_whole_file(catalogue_path), catalogue);
     if (reading.refused) {
         throw ToolError(catalogue_path +
@@ -138,13 +152,6 @@ std::vector<std::string> write_web_site(const WebSite& site) {
                         site.adapter + "'");
     }
     const std::vector<std::string> files = kiosk_files(site.kiosk_dir, site.map, site.catalogue);
-    for (const std::string& file : files) {
-        const fs::path path = fs::path(site.kiosk_dir) / file;
-        if (!fs::is_regular_file(path)) {
-            throw ToolError(path.string() + ": missing, and the kiosk reads it ('vgakiosk-tool "
-                                            "check' lists what else is wrong)");
-        }
-    }
     const fs::path out = site.out_dir;
     if (!is_empty_or_missing(out)) {
         throw ToolError(site.out_dir + ": holds files already; give a new or empty directory");

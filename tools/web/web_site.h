@@ -29,13 +29,15 @@ struct WebSite {
 
 // The files the kiosk reads when run in kiosk_dir with these arguments: first.vga,
 // text1.vga, text2.vga, the map, the catalogue, and every entry's picture and text
-// file as it names them, each once. Throws ToolError for a catalogue that the kiosk
-// refuses and for a name that leaves the kiosk's directory.
+// file, each once, found as the kiosk finds them and named as they are named in
+// kiosk_dir (the page's kiosk finds them by the names it asks for just the same).
+// Throws ToolError for a missing file, a catalogue that the kiosk refuses and for a
+// name that leaves the kiosk's directory.
 std::vector<std::string> kiosk_files(const std::string& kiosk_dir, const std::string& map,
                                      const std::string& catalogue);
 
-// Writes the site; the kiosk's files it carries. Throws ToolError for a missing file,
-// an adapter that is not 0, 1 or 2, or an output directory that holds anything.
+// Writes the site; the kiosk's files it carries. Throws ToolError as kiosk_files does,
+// for an adapter that is not 0, 1 or 2, or an output directory that holds anything.
 std::vector<std::string> write_web_site(const WebSite& site);
 
 } // namespace tool

@@ -233,8 +233,8 @@ text = "4"
 )");
     const BuildResult result = source.build();
     ASSERT_EQ(0, result.errors) << joined(result.messages);
-    EXPECT_EQ("3\r\n40,11,70,51\r\nCAFDUP01.VGA\r\n40,11,70,51\r\nCAFDUP02.VGA\r\n"
-              "40,11,70,51\r\nCAFDUP03.VGA\r\n90,61,120,91\r\nPLACE01.VGA\r\n",
+    EXPECT_EQ("3\r\n40,11,70,51\r\nCAFEDU01.VGA\r\n40,11,70,51\r\nCAFDUP02.VGA\r\n"
+              "40,11,70,51\r\nCAFEDU02.VGA\r\n90,61,120,91\r\nPLACE01.VGA\r\n",
               read_whole_file(source.out() + "/catalogue.txt"));
 }
 

@@ -1,0 +1,82 @@
+#include "authoring/kiosk_file_names.h"
+
+#include "platform/code_page_437.h"
+#include "text/text_cp437.h"
+
+namespace tool {
+
+namespace {
+
+// The base letters of U+00C0 to U+017F (Latin-1 and Latin Extended-A), upper case;
+// empty for the two signs among them.
+constexpr char32_t FIRST_LATIN = 0xC0;
+const char* const LATIN_BASE[] = {
+    "A", "A", "A",  "A",  "A", "A", "AE", "C",  "E",  "E", "E", "E", "I",  "I",  "I", "I", "D", "N",
+    "O", "O", "O",  "O",  "O", "",  "O",  "U",  "U",  "U", "U", "Y", "TH", "SS", "A", "A", "A", "A",
+    "A", "A", "AE", "C",  "E", "E", "E",  "E",  "I",  "I", "I", "I", "D",  "N",  "O", "O", "O", "O",
+    "O", "",  "O",  "U",  "U", "U", "U",  "Y",  "TH", "Y", "A", "A", "A",  "A",  "A", "A", "C", "C",
+    "C", "C", "C",  "C",  "C", "C", "D",  "D",  "D",  "D", "E", "E", "E",  "E",  "E", "E", "E", "E",
+    "E", "E", "G",  "G",  "G", "G", "G",  "G",  "G",  "G", "H", "H", "H",  "H",  "I", "I", "I", "I",
+    "I", "I", "I",  "I",  "I", "I", "IJ", "IJ", "J",  "J", "K", "K", "K",  "L",  "L", "L", "L", "L",
+    "L", "L", "L",  "L",  "L", "N", "N",  "N",  "N",  "N", "N", "N", "N",  "N",  "O", "O", "O", "O",
+    "O", "O", "OE", "OE", "R", "R", "R",  "R",  "R",  "R", "S", "S", "S",  "S",  "S", "S", "S", "S",
+    "T", "T", "T",  "T",  "T", "T", "U",  "U",  "U",  "U", "U", "U", "U",  "U",  "U", "U", "U", "U",
+    "W", "W", "Y",  "Y",  "Y", "Z", "Z",  "Z",  "Z",  "Z", "Z", "S",
+};
+
+} // namespace
+
+std::optional<std::string> kiosk_file_name(const std::string& utf8) {
+    std::string bytes;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c = static_cast<unsigned char>(utf8[i]);
+        int length = 1;
+        if (c >= 0x80) {
+            length = pc::utf8_sequence_length(utf8, i, &c);
+            if (length == 0) {
+                return std::nullopt;
+            }
+        }
+        i += static_cast<std::size_t>(length);
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (const auto byte = unicode_to_cp437(c)) {
+            bytes += static_cast<char>(*byte);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return bytes;
+}
+
+std::string manifest_file_name(const std::string& cp437) {
+    std::string utf8;
+    for (const char b : cp437) {
+        const auto byte = static_cast<unsigned char>(b);
+        utf8 += byte < 0x80 ? std::string(1, b) : utf8_of(pc::cp437_character(byte));
+    }
+    return utf8;
+}
+
+std::string dos_name_letters(const std::string& place_name) {
+    std::string letters;
+    for (std::size_t i = 0; i < place_name.size();) {
+        char32_t c = static_cast<unsigned char>(place_name[i]);
+        int length = 1;
+        if (c >= 0x80) {
+            length = pc::utf8_sequence_length(place_name, i, &c);
+            length = length == 0 ? 1 : length;
+        }
+        i += static_cast<std::size_t>(length);
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            letters += static_cast<char>(c);
+        } else if (c >= 'a' && c <= 'z') {
+            letters += static_cast<char>(c - 'a' + 'A');
+        } else if (c >= FIRST_LATIN && c < FIRST_LATIN + std::size(LATIN_BASE)) {
+            letters += LATIN_BASE[c - FIRST_LATIN];
+        }
+    }
+    return letters;
+}
+
+} // namespace tool

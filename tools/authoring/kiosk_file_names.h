@@ -1,0 +1,24 @@
+// The names build gives the kiosk's files: a name written in the manifest (UTF-8)
+// as the kiosk's bytes, and the 8.3 names it makes from place names.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tool {
+
+// The kiosk's file name for a name of the manifest: each character its byte of code
+// page 437, so that "CAFÉ.VGA" is the name whose fifth byte is 90h. Nothing when a
+// character has none.
+std::optional<std::string> kiosk_file_name(const std::string& utf8);
+
+// The manifest's spelling of a kiosk's file name (bytes of code page 437), which
+// kiosk_file_name turns back into the same bytes.
+std::string manifest_file_name(const std::string& cp437);
+
+// The letters and digits of a place's name, upper case, for an 8.3 name: a Latin
+// letter with an accent or a stroke as its base letter ("Genève" gives GENEVE,
+// "Æbeltoft" AEBELTOFT); other characters are left out.
+std::string dos_name_letters(const std::string& place_name);
+
+} // namespace tool
