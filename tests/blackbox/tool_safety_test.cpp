@@ -211,7 +211,7 @@ TEST(CheckCommand, NamesImageFilesLikelySizesRectanglesAndTheAdapter) {
     // Rectangles as the catalogue writes them, and screen pixels where they are meant.
     write_file(dir.file("image.txt"), "0\n110,236,145,266\np0.vga\n");
     const RunResult outside = run_tool(dir, {"check", "map.vga", "image.txt", "2x"});
-    EXPECT_EQ(outside.exit_status, 1) << outside.out;
+    EXPECT_EQ(outside.exit_status, 2) << outside.out;
     EXPECT_TRUE(contains(outside.out, "the outline x 236-266, y 110-145 reaches outside the map"))
         << outside.out;
     EXPECT_TRUE(contains(outside.out, "adapter '2x': warning: the kiosk reads it as 2: ATI"))

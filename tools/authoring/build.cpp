@@ -20,6 +20,7 @@
 #include "content/check.h"
 #include "content/convert.h"
 #include "content/findings.h"
+#include "content/outline_overlaps.h"
 #include "image/image_io.h"
 #include "picture/line_buffer.h"
 #include "support/atomic_file.h"
@@ -132,6 +133,7 @@ class Builder {
         run_check();
         check_outlines();
         report_shared_bounds();
+        report_overlaps();
         if (result_.errors > 0) {
             return result_;
         }
@@ -155,9 +157,13 @@ class Builder {
         if (!where.empty()) {
             text += where + ": ";
         }
-        text += severity == Severity::error ? "error: " : "warning: ";
+        text += severity == Severity::error     ? "error: "
+                : severity == Severity::warning ? "warning: "
+                                                : "note: ";
         result_.messages.push_back(text + what);
-        ++(severity == Severity::error ? result_.errors : result_.warnings);
+        if (severity != Severity::note) {
+            ++(severity == Severity::error ? result_.errors : result_.warnings);
+        }
     }
     static std::string place_of(const PlaceSource& p) { return "place '" + p.name + "'"; }
     static std::string picture_of(const Entry& e) {
@@ -422,6 +428,9 @@ class Builder {
             note(Severity::warning, e.picture->line, picture_of(e),
                  source + " line " + std::to_string(p.line) + ": " + p.what);
         }
+        if (!text.lookalikes.empty()) {
+            note(Severity::note, e.picture->line, picture_of(e), source + ": " + text.lookalikes);
+        }
         output(e.text_file, content_hash(utf8, content_hash(std::string(RECIPE) + "text")), "",
                e.picture->line, picture_of(e), [&](std::string&) {
                    return std::vector<std::uint8_t>(text.cp437.begin(), text.cp437.end());
@@ -436,6 +445,12 @@ class Builder {
     Screen screen_of(const PlaceSource& p) const {
         return {geometry_->screen_y(p.y1), geometry_->screen_x(p.x1), geometry_->screen_y(p.y2),
                 geometry_->screen_x(p.x2)};
+    }
+
+    Rectangle screen_rectangle(const PlaceSource& p) const {
+        const Screen s = screen_of(p);
+        return {static_cast<std::int16_t>(s.top), static_cast<std::int16_t>(s.left),
+                static_cast<std::int16_t>(s.bottom), static_cast<std::int16_t>(s.right)};
     }
 
     void write_catalogue() {
@@ -464,7 +479,8 @@ class Builder {
         for (const Finding& f : report.findings) {
             if (f.message.find(" shares its ") != std::string::npos ||
                 f.message.find(" shares bounds with ") != std::string::npos ||
-                f.message.find(" reaches outside the map") != std::string::npos) {
+                f.message.find(" reaches outside the map") != std::string::npos ||
+                f.message.find(" overlaps ") != std::string::npos) {
                 continue;
             }
             if (f.file == catalogue && f.line >= 2) {
@@ -489,7 +505,7 @@ class Builder {
             const int w = geometry_->source_width(), h = geometry_->source_height();
             if (std::min({p.x1, p.y1, p.x2, p.y2}) < 0 || p.x1 >= w || p.x2 >= w || p.y1 >= h ||
                 p.y2 >= h) {
-                note(Severity::warning, p.outline_line, place_of(p),
+                note(Severity::error, p.outline_line, place_of(p),
                      "the outline (" + std::to_string(p.x1) + "," + std::to_string(p.y1) + ")-(" +
                          std::to_string(p.x2) + "," + std::to_string(p.y2) +
                          ") reaches outside the map image, " + std::to_string(w) + "x" +
@@ -498,8 +514,11 @@ class Builder {
                 const Screen s = screen_of(p);
                 if (s.left < MAP_LEFT || s.top < MAP_TOP || s.right > MAP_RIGHT ||
                     s.bottom > MAP_BOTTOM) {
-                    note(Severity::warning, p.outline_line, place_of(p),
-                         "the outline reaches beyond the part of the map that the kiosk shows");
+                    note(Severity::error, p.outline_line, place_of(p),
+                         "the outline reaches beyond the part of the map that the kiosk shows (" +
+                             screen_rectangle(p).pixels() +
+                             " on screen, the map x 1-230, y 30-259): the kiosk would draw it "
+                             "over what is beside the map");
                 }
             }
         }
@@ -558,6 +577,26 @@ class Builder {
                                   : "move one of them by a pixel to mend it"));
                 }
             }
+        }
+    }
+
+    // Where two places' outlines overlap on screen, by name: see check's finding.
+    void report_overlaps() {
+        std::vector<Rectangle> outlines;
+        for (const PlaceSource& p : manifest_.places) {
+            outlines.push_back(screen_rectangle(p));
+        }
+        for (const OutlineOverlap& o : outline_overlaps(outlines)) {
+            if (outlines[o.earlier] == outlines[o.later]) {
+                continue; // check reports places with the same outline
+            }
+            const PlaceSource& a = manifest_.places[o.earlier];
+            const PlaceSource& b = manifest_.places[o.later];
+            note(Severity::warning, b.outline_line, place_of(b),
+                 "its outline overlaps that of " + place_of(a) + " (line " +
+                     std::to_string(a.outline_line) + ") on screen " + o.area.pixels() +
+                     ": a click there selects " + place_of(a) + ", or " + place_of(b) + " while " +
+                     place_of(a) + " is current");
         }
     }
 

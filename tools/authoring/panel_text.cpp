@@ -31,6 +31,7 @@ void wrap(const std::string& line, int source_line, std::vector<Line>& out) {
 PanelText make_panel_text(const std::string& utf8) {
     const TextConversion converted = utf8_to_cp437(utf8);
     PanelText result;
+    result.lookalikes = lookalike_note(converted);
     for (const auto& p : converted.problems) {
         result.problems.push_back({p.line, p.what});
     }

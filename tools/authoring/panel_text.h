@@ -16,6 +16,7 @@ struct PanelText {
         std::string what;
     };
     std::vector<Problem> problems; // characters replaced by '?', lines cut off
+    std::string lookalikes;        // the note on characters given look-alikes, or empty
 };
 
 // Lines longer than 74 columns are wrapped at their last blank that fits (a word

@@ -63,8 +63,9 @@ int run_text(const Args& args) {
     CommandLine line(
         "text", "Converts a UTF-8 text into code page 437 with CR LF line ends, as the kiosk's\n"
                 "text files must be (OUTPUT defaults to replacing INPUT). Tabs become blanks,\n"
-                "typographic quotes and dashes plain ones; every other character that code\n"
-                "page 437 lacks becomes '?' and is reported with its line, as is what the\n"
+                "typographic quotes, dashes, the ellipsis and wide blanks their look-alikes\n"
+                "(listed in one note); every other character that code page 437 lacks\n"
+                "becomes '?' and is reported with its line, as is what the\n"
                 "information panel will cut. A text that is not UTF-8 is refused, with what it\n"
                 "looks like; --from cp437 takes a text that is code page 437 already and only\n"
                 "mends its line ends. An existing file is not overwritten by a conversion\n"
@@ -90,6 +91,7 @@ int run_text(const Args& args) {
 
     std::string converted;
     std::vector<TextConversion::Problem> lost;
+    std::string lookalikes;
     if (from == "cp437") {
         if (has_utf8_beyond_ascii(bytes) && !first_non_utf8(bytes) && !force) {
             throw ToolError(input + " is UTF-8, not code page 437: convert it without --from "
@@ -109,6 +111,10 @@ int run_text(const Args& args) {
         TextConversion conversion = utf8_to_cp437(bytes);
         converted = std::move(conversion.cp437);
         lost = std::move(conversion.problems);
+        lookalikes = lookalike_note(conversion);
+    }
+    if (!lookalikes.empty()) {
+        std::printf("%s: note: %s\n", input.c_str(), lookalikes.c_str());
     }
 
     for (const auto& p : lost) {

@@ -11,12 +11,14 @@
 
 #include "browser/layout.h"
 #include "content/catalogue_reader.h"
+#include "content/outline_overlaps.h"
 #include "content/raw_files.h"
 #include "content/text_file_check.h"
 #include "image/palette.h"
 #include "platform/dos_names.h"
 #include "support/atomic_file.h"
 #include "support/counted.h"
+#include "text/text_cp437.h"
 
 namespace tool {
 
@@ -38,8 +40,9 @@ std::string area_text(int left, int right, int top, int bottom) {
            std::to_string(top) + "-" + std::to_string(bottom);
 }
 
+// A name of the kiosk, in code page 437, as the kiosk shows its characters.
 std::string in_quotes(const std::string& s) {
-    return "'" + s + "'";
+    return "'" + cp437_to_utf8(s) + "'";
 }
 
 std::string lower(std::string s) {
@@ -134,6 +137,26 @@ const char* image_extension(const std::string& format) {
     return format == "PNG" ? ".png" : format == "JPEG" ? ".jpg" : format == "GIF" ? ".gif" : ".bmp";
 }
 
+// How a catalogue name reaches outside the kiosk's directory, or empty: a copy of
+// that directory alone (to another machine, into a web site) leaves the file behind.
+std::string reach_outside(const std::string& name) {
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+        return "names a drive";
+    }
+    if (name.front() == '/' || name.front() == '\\') {
+        return "is an absolute path";
+    }
+    std::size_t from = 0;
+    while (from <= name.size()) {
+        const std::size_t end = std::min(name.find_first_of("/\\", from), name.size());
+        if (name.compare(from, end - from, "..") == 0 && end - from == 2) {
+            return "climbs out with '..'";
+        }
+        from = end + 1;
+    }
+    return "";
+}
+
 std::string read_head(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     char head[16] = {};
@@ -168,7 +191,8 @@ class Checker {
     };
 
     std::string shown(const std::string& name) const {
-        return files_.directory == "." ? name : path_of(name);
+        const std::string utf8 = cp437_to_utf8(name);
+        return files_.directory == "." ? utf8 : path_of(utf8);
     }
     std::string path_of(const std::string& name) const {
         return fs::path(name).is_absolute() ? name : (fs::path(files_.directory) / name).string();
@@ -381,6 +405,12 @@ class Checker {
                         "the picture name " + in_quotes(picture) +
                             " begins or ends with a blank, which is part of the name");
             }
+            if (const std::string reach = reach_outside(picture); !reach.empty()) {
+                at_line(line, Severity::warning,
+                        "the picture name " + in_quotes(picture) + " " + reach +
+                            ": it reaches outside the kiosk's directory, so a copy of that "
+                            "directory alone lacks the picture and its text");
+            }
             if (checked_pictures_.insert(picture).second) {
                 const std::string path = check_raw_file(
                     line, picture, PICTURE_BYTES, "the picture",
@@ -412,16 +442,21 @@ class Checker {
         const Rectangle& r = e.rectangle;
         const int line = e.rectangle_line;
         if (r.left < MAP_LEFT || r.right > MAP_RIGHT || r.top < MAP_TOP || r.bottom > MAP_BOTTOM) {
-            at_line(line, Severity::warning,
+            at_line(line, Severity::error,
                     "the outline " + r.pixels() + " reaches outside the map (" +
-                        area_text(MAP_LEFT, MAP_RIGHT, MAP_TOP, MAP_BOTTOM) + ")");
+                        area_text(MAP_LEFT, MAP_RIGHT, MAP_TOP, MAP_BOTTOM) +
+                        "): the kiosk draws it where its bounds say, over what is beside the map");
         }
-        if (r.top > r.bottom || r.left > r.right) {
-            at_line(
-                line, Severity::warning,
-                "the bounds are reversed: top must not be below bottom, nor left right of right");
+        const bool reversed = r.top > r.bottom || r.left > r.right;
+        if (reversed) {
+            at_line(line, Severity::error,
+                    "the bounds are reversed: top must not be below bottom, nor left right of "
+                    "right; " +
+                        std::string(responds(r)
+                                        ? "only a few pixels between them respond to a click"
+                                        : "the place can never be chosen on the map"));
         }
-        if (!responds(r)) {
+        if (!responds(r) && !reversed) {
             const std::string why =
                 r.left < 3 || r.top < 3
                     ? "its left or top is below 3, and the kiosk's hit test wraps there"
@@ -462,6 +497,38 @@ class Checker {
         }
     }
 
+    // Where outlines overlap, a click selects the earlier place, or the later while
+    // the earlier is current. Each place names the first few it overlaps.
+    void check_overlaps(const std::vector<const CatalogueEntry*>& places) {
+        constexpr int NAMED = 3;
+        std::vector<Rectangle> outlines;
+        for (const CatalogueEntry* p : places) {
+            outlines.push_back(p->rectangle);
+        }
+        std::vector<int> named(places.size(), 0);
+        for (const OutlineOverlap& o : outline_overlaps(outlines)) {
+            const CatalogueEntry& a = *places[o.earlier];
+            const CatalogueEntry& b = *places[o.later];
+            if (++named[o.later] > NAMED) {
+                continue;
+            }
+            const std::string first = "entry " + std::to_string(a.number);
+            at_line(b.rectangle_line, Severity::warning,
+                    "the outline of entry " + std::to_string(b.number) + " (" + b.rectangle.text() +
+                        ") overlaps that of " + first + " (line " +
+                        std::to_string(a.rectangle_line) + ") in " + o.area.pixels() +
+                        ": a click there selects " + first + ", or entry " +
+                        std::to_string(b.number) + " while " + first + " is current");
+        }
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (named[i] > NAMED) {
+                at_line(places[i]->rectangle_line, Severity::warning,
+                        "the outline of entry " + std::to_string(places[i]->number) + " overlaps " +
+                            counted(named[i] - NAMED, "more earlier place", "more earlier places"));
+            }
+        }
+    }
+
     void check_places() {
         std::vector<const CatalogueEntry*> places; // the first entry of each rectangle
         for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -488,6 +555,7 @@ class Checker {
                             "show shows it");
             }
         }
+        check_overlaps(places);
     }
 
     const KioskFiles& files_;

@@ -1,5 +1,6 @@
 #include "text/text_cp437.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -57,6 +58,27 @@ const char* plain_form(char32_t c) {
         return "-";
     case 0x2026:
         return "...";
+    case 0x2039:
+        return "<";
+    case 0x203A:
+        return ">";
+    case 0x2044:
+        return "/";
+    case 0x02BC:
+        return "'";
+    case 0x2000:
+    case 0x2001:
+    case 0x2002:
+    case 0x2003:
+    case 0x2004:
+    case 0x2005:
+    case 0x2006:
+    case 0x2007:
+    case 0x2008:
+    case 0x2009:
+    case 0x200A:
+    case 0x202F:
+        return " ";
     case 0x00AD:
     case 0x200B:
     case 0xFEFF:
@@ -155,6 +177,13 @@ TextConversion utf8_to_cp437(const std::string& utf8) {
             result.cp437 += static_cast<char>(*byte);
             ++column;
         } else if (const char* plain = plain_form(c)) {
+            if (*plain != '\0') {
+                ++result.lookalike_count;
+                if (std::none_of(result.lookalikes.begin(), result.lookalikes.end(),
+                                 [c](const auto& l) { return l.character == c; })) {
+                    result.lookalikes.push_back({line, c, plain});
+                }
+            }
             result.cp437 += plain;
             column += static_cast<int>(std::char_traits<char>::length(plain));
         } else if (c < 0x20 || c == 0x7F) {
@@ -172,6 +201,21 @@ TextConversion utf8_to_cp437(const std::string& utf8) {
         result.cp437 += "\r\n";
     }
     return result;
+}
+
+std::string lookalike_note(const TextConversion& conversion) {
+    if (conversion.lookalikes.empty()) {
+        return "";
+    }
+    const int count = conversion.lookalike_count;
+    std::string note = std::to_string(count) + (count == 1 ? " character" : " characters") +
+                       " that code page 437 lacks became look-alikes:";
+    for (std::size_t i = 0; i < conversion.lookalikes.size(); ++i) {
+        const auto& l = conversion.lookalikes[i];
+        note += std::string(i == 0 ? " " : ", ") + "'" + utf8_of(l.character) + "' as '" +
+                l.shown_as + "' (line " + std::to_string(l.line) + ")";
+    }
+    return note;
 }
 
 } // namespace tool

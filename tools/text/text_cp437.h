@@ -25,12 +25,24 @@ struct TextConversion {
         std::string what;
     };
     std::vector<Problem> problems; // characters that could not be converted
+    struct Lookalike {
+        int line;
+        char32_t character;
+        std::string shown_as; // in code page 437
+    };
+    std::vector<Lookalike> lookalikes; // the first of each character given its look-alike
+    int lookalike_count = 0;           // all of them
 };
+
+// One line about the characters given look-alikes, "3 characters that code page 437
+// lacks became look-alikes: '—' as '-' (line 2), '“' as '"' (line 4)", or empty.
+std::string lookalike_note(const TextConversion& conversion);
 
 // UTF-8 text (a byte order mark at the start is dropped) into code page 437 with
 // CR LF line ends. Tabs become blanks to the next multiple of 8 columns, and
-// typographic quotes, dashes and the ellipsis become their plain forms. Anything
-// else without a glyph becomes '?' and is reported.
+// characters with a close look-alike (typographic quotes, dashes, the ellipsis, the
+// wide and narrow blanks) become it and are listed. Anything else without a glyph
+// becomes '?' and is reported.
 TextConversion utf8_to_cp437(const std::string& utf8);
 
 } // namespace tool

@@ -154,7 +154,7 @@ text = "Sand."
     write_flat_png(source.dir.file("photos/missing.png"), 10, 10, 1, 2, 3);
     result = source.build();
     const std::string warnings = joined(result.messages);
-    EXPECT_EQ(1, exit_status(result)) << warnings;
+    EXPECT_EQ(2, exit_status(result)) << "an outline off the map is an error\n" << warnings;
     struct Expected {
         std::string place;
         int line;

@@ -162,7 +162,7 @@ const BrokenKiosk CASES[] = {
      [](const TempDir& d) {
          catalogue(d, replaced(GOOD_CATALOGUE, "40,10,50,20", "40,10,50,240"));
      },
-     "cat.txt:2", Severity::warning, "outside the map"},
+     "cat.txt:2", Severity::error, "outside the map"},
     {"LeftOf2NeverResponds",
      [](const TempDir& d) { catalogue(d, replaced(GOOD_CATALOGUE, "40,10,50,20", "40,2,50,20")); },
      "cat.txt:2", Severity::warning, "never responds"},
