@@ -137,6 +137,7 @@ class Builder {
         if (result_.errors > 0) {
             return result_;
         }
+        cache_.set_title(manifest_.title);
         write_file_atomically((staging_ / BUILD_CACHE_NAME).string(), cache_.text());
         if (request_.finish) {
             request_.finish(staging_.string(), manifest_, check_);

@@ -1,5 +1,6 @@
 #include "authoring/build_cache.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -9,7 +10,8 @@ namespace tool {
 
 namespace fs = std::filesystem;
 
-// One record a line: "source HASH SIZE CHANGED PATH" or "output KEY NAME DETAIL".
+// One record a line: "source HASH SIZE CHANGED PATH", "output KEY NAME DETAIL" or
+// "title TEXT" (its line ends written as blanks).
 BuildCache BuildCache::load(const std::string& directory) {
     BuildCache cache;
     std::string text;
@@ -32,6 +34,9 @@ BuildCache BuildCache::load(const std::string& directory) {
             if (in && !path.empty()) {
                 cache.sources_[path] = s;
             }
+        } else if (kind == "title") {
+            in.get();
+            std::getline(in, cache.title_);
         } else if (kind == "output") {
             Output o{};
             std::string name;
@@ -48,6 +53,12 @@ BuildCache BuildCache::load(const std::string& directory) {
 
 std::string BuildCache::text() const {
     std::ostringstream out;
+    if (!title_.empty()) {
+        std::string one_line = title_;
+        std::replace_if(
+            one_line.begin(), one_line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        out << "title " << one_line << "\n";
+    }
     for (const auto& [path, s] : sources_) {
         out << "source " << std::hex << s.hash << std::dec << " " << s.size << " " << s.changed
             << " " << path << "\n";

@@ -32,6 +32,10 @@ class BuildCache {
     void set_output(const std::string& name, Output output) { outputs_[name] = std::move(output); }
     void forget_outputs() { outputs_.clear(); }
 
+    // The kiosk's title, as its manifest gave it; empty when not known.
+    const std::string& title() const { return title_; }
+    void set_title(std::string title) { title_ = std::move(title); }
+
   private:
     struct Stamp {
         std::uintmax_t size;
@@ -40,6 +44,7 @@ class BuildCache {
     };
     std::map<std::string, Stamp> sources_;
     std::map<std::string, Output> outputs_;
+    std::string title_;
 };
 
 } // namespace tool

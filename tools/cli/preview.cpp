@@ -22,6 +22,7 @@
 #include "support/atomic_file.h"
 #include "support/content_hash.h"
 #include "support/tool_error.h"
+#include "text/text_cp437.h"
 
 namespace tool {
 
@@ -81,6 +82,25 @@ class Sheet {
   private:
     RgbImage image_;
 };
+
+// A line of UTF-8 as the sheet's font draws it, in rows of at most columns
+// characters, broken at blanks where it can be.
+std::vector<std::string> sheet_rows(const std::string& utf8, int columns) {
+    std::string rest = utf8_to_cp437(utf8).cp437;
+    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) {
+        rest.pop_back();
+    }
+    const auto width = static_cast<std::size_t>(std::max(columns, 1));
+    std::vector<std::string> rows;
+    while (rest.size() > width) {
+        std::size_t cut = rest.rfind(' ', width);
+        cut = cut == std::string::npos || cut == 0 ? width : cut;
+        rows.push_back(rest.substr(0, cut));
+        rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
+    }
+    rows.push_back(rest);
+    return rows;
+}
 
 // The file that the kiosk opens for name, found as DOS finds it; empty when none.
 std::string path_in(const std::string& directory, const std::string& name) {
@@ -200,7 +220,7 @@ Preview make_preview(const PreviewRequest& request) {
     int line_y = 2 * MARGIN + THUMB_HEIGHT + 2 * GLYPH_HEIGHT;
     const std::string lines[] = {
         "vgakiosk " + request.map + " " + request.catalogue + " " + std::to_string(request.adapter),
-        "in " + request.directory,
+        "in " + (request.named_directory.empty() ? request.directory : request.named_directory),
         "",
         counted(static_cast<long long>(catalogue.entries.size()), "entry", "entries") + ", " +
             counted(check.places, "place", "places"),
@@ -208,13 +228,20 @@ Preview make_preview(const PreviewRequest& request) {
             counted(check.warnings(), "warning", "warnings") + " (vgakiosk-tool check)",
     };
     for (const std::string& line : lines) {
-        sheet.text(line, side, line_y, INK, columns);
+        sheet.text(sheet_rows(line, columns).front(), side, line_y, INK, columns);
         line_y += GLYPH_HEIGHT + 2;
     }
-    for (int i = 0; i < static_cast<int>(check.findings.size()) && line_y < 470; ++i) {
-        sheet.text(check.findings[static_cast<std::size_t>(i)].message, side, line_y, WARN,
-                   columns);
-        line_y += GLYPH_HEIGHT + 2;
+    // Each finding whole, over as many rows as it needs, while there is room.
+    constexpr int FINDINGS_END = 470;
+    for (const Finding& f : check.findings) {
+        for (const std::string& row : sheet_rows(f.message, columns)) {
+            if (line_y + GLYPH_HEIGHT > FINDINGS_END) {
+                break;
+            }
+            sheet.text(row, side, line_y, WARN, columns);
+            line_y += GLYPH_HEIGHT;
+        }
+        line_y += 2;
     }
 
     for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
@@ -282,7 +309,7 @@ Preview make_build_preview(const std::string& directory, const std::string& out_
     constexpr const char* THUMBNAILS = ".vgakiosk-thumbnails";
     return make_preview({directory, map, catalogue, kiosk, 1,
                          (fs::path(out_dir) / THUMBNAILS).string(),
-                         (fs::path(directory) / THUMBNAILS).string(), &check});
+                         (fs::path(directory) / THUMBNAILS).string(), &check, out_dir});
 }
 
 } // namespace tool

@@ -21,6 +21,7 @@ struct PreviewRequest {
     std::string thumbnails_from;
     std::string thumbnails_to;
     const CheckReport* check = nullptr; // check's report on the kiosk, when already made
+    std::string named_directory = {};   // the directory as the sheet names it; empty: directory
 };
 
 struct Preview {

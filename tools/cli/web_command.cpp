@@ -17,7 +17,10 @@ int run_web(const Args& args, const std::string& tool_path) {
                "ADAPTER', as a static web site into OUT_DIR (new or empty): index.html, the\n"
                "web host's script and WebAssembly module, kiosk.json (the arguments and the\n"
                "file list) and, in kiosk/, exactly the files the kiosk reads. Any static file\n"
-               "server serves it, from any path. The web host's files come from DIR, else\n"
+               "server serves it, from any path. The page is titled with the title the\n"
+               "kiosk's build was given, else with KIOSK_DIR's name. The kiosk's files are\n"
+               "found as the kiosk finds them (case ignored) and carried under the names\n"
+               "they have in KIOSK_DIR. The web host's files come from DIR, else\n"
                "from ../share/vgakiosk/web beside the tool (installed), else from\n"
                "../build-web/web beside it (a build tree with the web preset built).");
     WebSite site;

@@ -7,6 +7,7 @@
 #include "browser/text_name.h"
 #include "content/kiosk_text.h"
 #include "picture/line_buffer.h"
+#include "text/text_cp437.h"
 
 namespace tool {
 
@@ -16,8 +17,9 @@ namespace {
 constexpr int CATALOGUE_READ = 79;
 const char* const REFUSED = "the kiosk refuses the catalogue with \"Image.txt file error...\"";
 
+// A line of the catalogue, in code page 437, as the kiosk shows its characters.
 std::string in_quotes(const std::string& s) {
-    return "'" + s + "'";
+    return "'" + cp437_to_utf8(s) + "'";
 }
 
 std::string without_line_end(const std::string& text) {

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <span>
 
+#include "authoring/build_cache.h"
 #include "content/catalogue_reader.h"
 #include "platform/dos_names.h"
 #include "support/atomic_file.h"
 #include "support/tool_error.h"
+#include "text/text_cp437.h"
 
 namespace tool {
 
@@ -27,7 +29,9 @@ void check_site_name(const std::string& name) {
     }
     for (const char c : name) {
         if (c < 0x20 || c > 0x7E) {
-            throw ToolError("'" + name + "': a name with a character other than printable ASCII");
+            throw ToolError("'" + cp437_to_utf8(name) +
+                            "': a name with a character other than printable ASCII, which a web "
+                            "page cannot carry as the kiosk's bytes");
         }
     }
     for (const auto& part : fs::path(name)) {
@@ -54,6 +58,44 @@ std::string json_list(const std::vector<std::string>& items) {
         list += (i == 0 ? "" : ", ") + json_string(items[i]);
     }
     return list + "]";
+}
+
+std::string html_escaped(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// The page's title: the kiosk's title as its build kept it, else the name of the
+// kiosk's directory.
+std::string page_title(const std::string& kiosk_dir) {
+    if (std::string title = BuildCache::load(kiosk_dir).title(); !title.empty()) {
+        return title;
+    }
+    std::error_code error;
+    const fs::path directory = fs::weakly_canonical(fs::absolute(kiosk_dir), error);
+    const std::string name = directory.filename().string();
+    return name.empty() ? "vgakiosk" : name;
 }
 
 void copy_into_site(const fs::path& from, const fs::path& to) {
@@ -159,6 +201,14 @@ std::vector<std::string> write_web_site(const WebSite& site) {
     fs::create_directories(out);
     for (const std::string& asset : web_asset_files()) {
         copy_into_site(fs::path(site.assets_dir) / asset, out / asset);
+    }
+    const fs::path page = out / "index.html";
+    std::string html = read_whole_file(page.string());
+    constexpr std::string_view PLACEHOLDER = "<title>vgakiosk</title>";
+    if (const std::size_t at = html.find(PLACEHOLDER); at != std::string::npos) {
+        html.replace(at, PLACEHOLDER.size(),
+                     "<title>" + html_escaped(page_title(site.kiosk_dir)) + "</title>");
+        write_file_atomically(page.string(), html);
     }
     for (const std::string& file : files) {
         copy_into_site(fs::path(site.kiosk_dir) / file, out / "kiosk" / file);
