@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "support/child_process.h"
@@ -147,6 +148,15 @@ std::optional<Image> read_image(const std::filesystem::path& path) {
         return read_png(path);
     }
     return read_ppm(path);
+}
+
+RunResult run_vgakiosk_tool(const KioskDir& dir, const std::vector<std::string>& arguments) {
+    return run_process(VGAKIOSK_TOOL_BINARY, dir, arguments);
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace blackbox

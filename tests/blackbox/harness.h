@@ -57,6 +57,12 @@ RunResult run_process(const std::string& binary, const KioskDir& dir,
                       const std::vector<std::string>& arguments,
                       std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
 
+// vgakiosk-tool with exactly these arguments, in dir.
+RunResult run_vgakiosk_tool(const KioskDir& dir, const std::vector<std::string>& arguments);
+
+// The bytes of a file; empty when it cannot be read.
+std::string file_bytes(const std::filesystem::path& path);
+
 // vgakiosk with exactly these arguments.
 RunResult run_vgakiosk(const KioskDir& dir, const std::vector<std::string>& arguments,
                        std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);

@@ -16,18 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void write_file(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-RunResult tool(const KioskDir& dir, const std::vector<std::string>& arguments) {
-    return run_process(VGAKIOSK_TOOL_BINARY, dir, arguments);
 }
 
 struct Expected {
@@ -50,7 +41,7 @@ TEST(NamedMistakes, CheckNamesOutlinesTheKioskCannotUseOverlapsAndNamesThatReach
     const std::vector<std::pair<std::string, std::string>> entries = {
         {"50,50,80,80", "A.VGA"},     // lines 2 and 3
         {"60,60,100,100", "B.VGA"},   // 4, 5: overlaps A
-        {"140,150,120,130", "C.VGA"},   // 6, 7: reversed
+        {"140,150,120,130", "C.VGA"}, // 6, 7: reversed
         {"40,200,60,240", "D.VGA"},   // 8, 9: partly outside the map
         {"300,300,320,320", "E.VGA"}, // 10, 11: wholly outside
         {"200,100,210,110", "MUS\x90"
@@ -68,7 +59,7 @@ TEST(NamedMistakes, CheckNamesOutlinesTheKioskCannotUseOverlapsAndNamesThatReach
         }
     }
     write_file(dir.file("cat.txt"), catalogue);
-    const RunResult run = tool(dir, {"check", "map.vga", "cat.txt"});
+    const RunResult run = run_vgakiosk_tool(dir, {"check", "map.vga", "cat.txt"});
     EXPECT_EQ(2, run.exit_status) << run.out << run.err;
     expect_lines(
         run.out,
@@ -118,7 +109,7 @@ std::string manifest(const std::vector<Place>& places) {
 
 TEST(NamedMistakes, BuildTransliteratesNamesAndNamesOverlapsAndLookalikesByPlace) {
     KioskDir work;
-    ASSERT_EQ(0, tool(work, {"demo", work.path().string()}).exit_status);
+    ASSERT_EQ(0, run_vgakiosk_tool(work, {"demo", work.path().string()}).exit_status);
     write_file(work.file("source/kiosk.toml"),
                manifest({
                    {"Genève", "10, 10, 40, 40", "Le lac — « Léman » “bleu”…"},
@@ -127,9 +118,9 @@ TEST(NamedMistakes, BuildTransliteratesNamesAndNamesOverlapsAndLookalikesByPlace
                    {"A Coruña", "130, 50, 150, 70", "Torre"},
                    {"Saint-Étienne", "160, 90, 180, 110", "Ville"},
                }));
-    const RunResult built = tool(work, {"build", "--no-preview", "source", "out"});
+    const RunResult built = run_vgakiosk_tool(work, {"build", "--no-preview", "source", "out"});
     ASSERT_EQ(1, built.exit_status) << built.out << built.err;
-    const std::string catalogue = read_file(work.file("out/catalogue.txt"));
+    const std::string catalogue = file_bytes(work.file("out/catalogue.txt"));
     for (const char* name :
          {"GENEVE01.VGA", "KOLN01.VGA", "ZURICH01.VGA", "ACORUN01.VGA", "SAINTE01.VGA"}) {
         EXPECT_NE(std::string::npos, catalogue.find(std::string("\r\n") + name + "\r\n"))
@@ -157,7 +148,7 @@ TEST(NamedMistakes, BuildTransliteratesNamesAndNamesOverlapsAndLookalikesByPlace
                                                    {"Genève", "40, 40, 10, 10", "Le lac"},
                                                    {"Köln", "200, 200, 240, 210", "Dom"},
                                                }));
-    const RunResult refused = tool(work, {"build", "--no-preview", "source", "out"});
+    const RunResult refused = run_vgakiosk_tool(work, {"build", "--no-preview", "source", "out"});
     EXPECT_EQ(2, refused.exit_status) << refused.out << refused.err;
     expect_lines(refused.out,
                  {
@@ -170,7 +161,7 @@ TEST(NamedMistakes, BuildTransliteratesNamesAndNamesOverlapsAndLookalikesByPlace
 TEST(NamedMistakes, TextGivesLookalikesInOneNoteAndReportsWhatHasNone) {
     KioskDir dir;
     write_file(dir.file("in.txt"), "Genève – Lausanne — 60 km…\n‘Léman’\n");
-    const RunResult lookalikes = tool(dir, {"text", "in.txt", "out.txt"});
+    const RunResult lookalikes = run_vgakiosk_tool(dir, {"text", "in.txt", "out.txt"});
     EXPECT_EQ(0, lookalikes.exit_status) << lookalikes.out << lookalikes.err;
     EXPECT_NE(std::string::npos,
               lookalikes.out.find("in.txt: note: 5 characters that code page 437 lacks became "
@@ -180,10 +171,10 @@ TEST(NamedMistakes, TextGivesLookalikesInOneNoteAndReportsWhatHasNone) {
     EXPECT_EQ("Gen\x8A"
               "ve - Lausanne - 60 km...\r\n'L\x82"
               "man'\r\n",
-              read_file(dir.file("out.txt")));
+              file_bytes(dir.file("out.txt")));
 
     write_file(dir.file("euro.txt"), "5 €\n");
-    const RunResult euro = tool(dir, {"text", "euro.txt", "euro.out"});
+    const RunResult euro = run_vgakiosk_tool(dir, {"text", "euro.txt", "euro.out"});
     EXPECT_EQ(1, euro.exit_status);
     EXPECT_NE(std::string::npos, euro.out.find("euro.txt:1: cannot convert: '€' (U+20AC) is not "
                                                "in code page 437"))

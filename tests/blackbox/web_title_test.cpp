@@ -14,30 +14,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-RunResult tool(const KioskDir& dir, const std::vector<std::string>& arguments) {
-    return run_process(VGAKIOSK_TOOL_BINARY, dir, arguments);
-}
-
 TEST(WebTitle, IsTheBuildsTitleOrTheDirectorysNameEscaped) {
     KioskDir work;
-    ASSERT_EQ(0, tool(work, {"demo", work.path().string()}).exit_status);
+    ASSERT_EQ(0, run_vgakiosk_tool(work, {"demo", work.path().string()}).exit_status);
     KioskDir assets;
     for (const char* file :
          {"index.html", "kiosk.css", "kiosk.js", "icon.svg", "vgakiosk.js", "vgakiosk.wasm"}) {
         assets.write_text(file, "<head>\n<title>vgakiosk</title>\n</head>\n");
     }
     // The demo's source, titled with what HTML must escape.
-    std::string manifest = read_file(work.file("source/kiosk.toml"));
+    std::string manifest = file_bytes(work.file("source/kiosk.toml"));
     const std::string title = "title = \"Merrow Isle\"";
     manifest.replace(manifest.find(title), title.size(),
                      "title = \"Merrow <Isle> & \\\"Bay\\\" 'Côte'\"");
     std::ofstream(work.file("source/kiosk.toml"), std::ios::binary) << manifest;
-    const RunResult built = tool(work, {"build", "--no-preview", "source", "built"});
+    const RunResult built = run_vgakiosk_tool(work, {"build", "--no-preview", "source", "built"});
     ASSERT_EQ(0, built.exit_status) << built.out << built.err;
 
     struct Case {
@@ -52,11 +43,12 @@ TEST(WebTitle, IsTheBuildsTitleOrTheDirectorysNameEscaped) {
              Case{"Raw & <Kiosk>", "<title>Raw &amp; &lt;Kiosk&gt;</title>"},
          }) {
         const std::string site = "site-" + std::to_string(c.kiosk.size());
-        const RunResult web = tool(work, {"web", "--assets", assets.path().string(), c.kiosk,
-                                          "island.vga", "catalogue.txt", "1", site});
+        const RunResult web =
+            run_vgakiosk_tool(work, {"web", "--assets", assets.path().string(), c.kiosk,
+                                     "island.vga", "catalogue.txt", "1", site});
         ASSERT_EQ(0, web.exit_status) << web.out << web.err;
         EXPECT_EQ("<head>\n" + c.page_title + "\n</head>\n",
-                  read_file(work.file(site) / "index.html"))
+                  file_bytes(work.file(site) / "index.html"))
             << c.kiosk;
     }
 }

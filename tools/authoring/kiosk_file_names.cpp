@@ -1,5 +1,7 @@
 #include "authoring/kiosk_file_names.h"
 
+#include <algorithm>
+
 #include "platform/code_page_437.h"
 #include "text/text_cp437.h"
 
@@ -24,23 +26,27 @@ const char* const LATIN_BASE[] = {
     "W", "W", "Y",  "Y",  "Y", "Z", "Z",  "Z",  "Z",  "Z", "Z", "S",
 };
 
+// The character of utf8 at i, moving i past it; nothing for a byte that begins no
+// UTF-8 sequence (i moves past that byte).
+std::optional<char32_t> next_character(const std::string& utf8, std::size_t& i) {
+    char32_t c = static_cast<unsigned char>(utf8[i]);
+    const int length = c < 0x80 ? 1 : pc::utf8_sequence_length(utf8, i, &c);
+    i += static_cast<std::size_t>(std::max(length, 1));
+    return length == 0 ? std::nullopt : std::optional(c);
+}
+
 } // namespace
 
 std::optional<std::string> kiosk_file_name(const std::string& utf8) {
     std::string bytes;
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = static_cast<unsigned char>(utf8[i]);
-        int length = 1;
-        if (c >= 0x80) {
-            length = pc::utf8_sequence_length(utf8, i, &c);
-            if (length == 0) {
-                return std::nullopt;
-            }
+        const auto c = next_character(utf8, i);
+        if (!c) {
+            return std::nullopt;
         }
-        i += static_cast<std::size_t>(length);
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (const auto byte = unicode_to_cp437(c)) {
+        if (*c < 0x80) {
+            bytes += static_cast<char>(*c);
+        } else if (const auto byte = unicode_to_cp437(*c)) {
             bytes += static_cast<char>(*byte);
         } else {
             return std::nullopt;
@@ -61,13 +67,7 @@ std::string manifest_file_name(const std::string& cp437) {
 std::string dos_name_letters(const std::string& place_name) {
     std::string letters;
     for (std::size_t i = 0; i < place_name.size();) {
-        char32_t c = static_cast<unsigned char>(place_name[i]);
-        int length = 1;
-        if (c >= 0x80) {
-            length = pc::utf8_sequence_length(place_name, i, &c);
-            length = length == 0 ? 1 : length;
-        }
-        i += static_cast<std::size_t>(length);
+        const char32_t c = next_character(place_name, i).value_or(0);
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
             letters += static_cast<char>(c);
         } else if (c >= 'a' && c <= 'z') {

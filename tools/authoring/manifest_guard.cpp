@@ -94,7 +94,13 @@ class Guard {
         return !in_word_ &&
                (previous_ == '\n' || previous_ == ' ' || previous_ == '\t' || previous_ == '\r' ||
                 previous_ == '=' || previous_ == '[' || previous_ == '{' || previous_ == ',' ||
-                (previous_ == '.' && !in_value_));
+                (previous_ == '.' && !in_value_position()));
+    }
+
+    // Whether a value comes here rather than a key: after a key's '=', or within an
+    // array, or within braces after their key's '='.
+    bool in_value_position() const {
+        return open_.empty() ? in_value_ : open_.back().bracket == '[' || !open_.back().key;
     }
 
     static bool bare_key_character(char c) {
@@ -106,8 +112,7 @@ class Guard {
     // the next blank, comma, bracket or brace: the parser takes quotes and brackets
     // within it as part of it.
     void track_word(char c) {
-        const bool value =
-            open_.empty() ? in_value_ : open_.back().bracket == '[' || !open_.back().key;
+        const bool value = in_value_position();
         const bool ends_word =
             c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ']' || c == '}';
         if (in_word_ && ends_word) {
