@@ -133,6 +133,18 @@ TEST(KioskLookup, UnpackKeepsNamesBeyondAsciiAndFilesOfOneNameInTwoDirectories) 
     EXPECT_EQ("Le premier\n", file_bytes(work.file("unpacked/A/X.txt")));
     EXPECT_EQ("Le second\n", file_bytes(work.file("unpacked/B/X.txt")));
     EXPECT_EQ("Café du Port\n", file_bytes(work.file("unpacked/CAFé.txt")));
+    // A kiosk directory named in code page 437 gives a title in UTF-8.
+    fs::copy(work.file("kiosk"),
+             work.file("MUS\x90"
+                       "E"),
+             fs::copy_options::recursive);
+    ASSERT_EQ(1, run_vgakiosk_tool(work, {"unpack",
+                                          "MUS\x90"
+                                          "E/",
+                                          "map.vga", "catalogue.txt", "from-dos"})
+                     .exit_status);
+    EXPECT_EQ(0u, file_bytes(work.file("from-dos/kiosk.toml")).find("title = \"MUSÉE\"\n"));
+
     // A build cannot put pictures in directories: it says so, by name.
     EXPECT_NE(std::string::npos, unpacked.out.find("A\\X.VGA: a build cannot use this name"))
         << unpacked.out;

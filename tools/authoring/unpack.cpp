@@ -18,6 +18,7 @@
 #include "platform/dos_names.h"
 #include "support/atomic_file.h"
 #include "support/tool_error.h"
+#include "text/encoding.h"
 #include "text/text_cp437.h"
 
 namespace tool {
@@ -45,10 +46,12 @@ class Unpacker {
         fs::create_directories(source_);
 
         Manifest m;
-        m.title = fs::path(request_.kiosk_dir).filename().string();
-        if (m.title.empty() || m.title == ".") {
-            m.title = "Kiosk";
-        }
+        // The kiosk directory's name, in UTF-8 even when it came from DOS.
+        std::error_code ignored;
+        m.title = fs::weakly_canonical(fs::absolute(kiosk_), ignored).filename().string();
+        m.title = m.title.empty()           ? "Kiosk"
+                  : first_non_utf8(m.title) ? manifest_file_name(m.title)
+                                            : m.title;
         m.map_file = manifest_file_name(fs::path(request_.map).filename().string());
         m.catalogue_file = manifest_file_name(fs::path(request_.catalogue).filename().string());
         m.title_strip.image = image_of("text1.vga", RawKind::title);
