@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Part of every output's key: a change to how outputs are made makes them all anew.
-constexpr const char* RECIPE = "vgakiosk-build 1";
+constexpr const char* RECIPE = "vgakiosk-build 2";
 
 // A catalogue line holds at most 78 characters.
 constexpr std::size_t MAX_NAME = 78;

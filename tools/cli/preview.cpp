@@ -37,8 +37,10 @@ constexpr int SHEET_WIDTH = 1280;
 constexpr int MARGIN = 8;
 constexpr int COLUMNS = 4;
 constexpr int CELL_WIDTH = SHEET_WIDTH / COLUMNS;
-constexpr int THUMB_WIDTH = CELL_WIDTH - 2 * MARGIN; // 304 x 190, the pictures' 8:5
-constexpr int THUMB_HEIGHT = THUMB_WIDTH * 400 / 640;
+// Pictures are shown at the screen's 4:3 shape, as their 640x400 (or 320x200)
+// pixels fill it: 304 x 228.
+constexpr int THUMB_WIDTH = CELL_WIDTH - 2 * MARGIN;
+constexpr int THUMB_HEIGHT = THUMB_WIDTH * 3 / 4;
 constexpr int CELL_HEIGHT = THUMB_HEIGHT + 3 * GLYPH_HEIGHT + 3 * MARGIN;
 constexpr int TEXT_COLUMNS = THUMB_WIDTH / GLYPH_WIDTH;
 

@@ -23,15 +23,22 @@ Converted convert_picture(const RgbImage& picture, const ConvertOptions& options
         result.how = size + ", taken pixel for pixel";
     } else {
         const Placement p = place(picture.width, picture.height, format.shown_width,
-                                  format.shown_height, options.fit);
+                                  format.shown_height, options.fit, format.pixel_aspect);
         content = resample(picture, p.area, p.width, p.height);
         x = p.x;
         y = p.y;
-        result.how =
-            size + " scaled to " + std::to_string(p.width) + "x" + std::to_string(p.height) +
-            (options.fit == Fit::crop                                         ? ", cropped"
-             : p.width < format.shown_width || p.height < format.shown_height ? ", letterboxed"
-                                                                              : "");
+        const std::string scaled =
+            " scaled to " + std::to_string(p.width) + "x" + std::to_string(p.height);
+        if (format.pixel_aspect != 1.0 && picture.width == format.shown_width &&
+            picture.height == format.screen_height()) {
+            result.how = size + ", the screen's shape," + scaled;
+        } else {
+            result.how =
+                size + scaled + (format.pixel_aspect != 1.0 ? " (the screen's 4:3 shape)" : "") +
+                (options.fit == Fit::crop                                         ? ", cropped"
+                 : p.width < format.shown_width || p.height < format.shown_height ? ", letterboxed"
+                                                                                  : "");
+        }
     }
     const std::vector<std::uint8_t> pixels =
         quantize(content, palette_of(format), options.dither, options.overflow);

@@ -23,9 +23,10 @@ constexpr int MAP_SCREEN_Y = 30;
 
 class Canvas {
   public:
-    explicit Canvas(const RawFormat& format)
-        : width_(format.width), height_(format.height),
-          pixels_(format.bytes(), format.cube ? std::uint8_t{0} : BACKGROUND) {}
+    Canvas(const RawFormat& format, int width, int height)
+        : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height,
+                                                  format.cube ? std::uint8_t{0} : BACKGROUND) {}
+    explicit Canvas(const RawFormat& format) : Canvas(format, format.width, format.height) {}
 
     void set(int x, int y, std::uint8_t colour) {
         if (x >= 0 && y >= 0 && x < width_ && y < height_) {
@@ -57,21 +58,29 @@ class Canvas {
 
 Template splash() {
     const RawFormat& format = raw_format(RawKind::splash);
-    Canvas canvas(format);
+    const int width = format.shown_width, height = format.screen_height();
+    Canvas canvas(format, width, height);
     const std::uint8_t white = cube_index(3, 7, 7);
     const std::uint8_t grey = cube_index(1, 3, 3);
-    for (int x = 0; x < format.width; ++x) {
+    for (int x = 0; x < width; ++x) {
         canvas.set(x, 0, grey);
-        canvas.set(x, format.height - 1, grey);
+        canvas.set(x, height - 1, grey);
     }
-    for (int y = 0; y < format.height; ++y) {
+    for (int y = 0; y < height; ++y) {
         canvas.set(0, y, grey);
-        canvas.set(format.width - 1, y, grey);
+        canvas.set(width - 1, y, grey);
     }
-    canvas.text("first.vga: the splash, 640x400, all of it shown", 132, 176, white);
-    canvas.text("(halved to 320x200 on plain VGA)", 192, 208, grey);
-    return {"first.png", "first.vga", RawKind::splash, canvas.take(),
-            "the whole picture is shown; on plain VGA only every second row and column"};
+    canvas.text("first.vga: the splash, all of it shown", 168, 200, white);
+    canvas.text("as the 4:3 screen shows its 640x400 pixels", 152, 232, grey);
+    canvas.text("(halved to 320x200 on plain VGA)", 192, 248, grey);
+    return {"first.png",
+            "first.vga",
+            RawKind::splash,
+            width,
+            height,
+            canvas.take(),
+            "the screen's shape, which convert takes back to 640x400; the whole picture is "
+            "shown, on plain VGA only every second row and column"};
 }
 
 Template title() {
@@ -79,7 +88,12 @@ Template title() {
     Canvas canvas(format);
     canvas.hatch_outside(format.shown_width, format.shown_height);
     canvas.text("text1.vga", 24, 4, GRID);
-    return {"text1.png", "text1.vga", RawKind::title, canvas.take(),
+    return {"text1.png",
+            "text1.vga",
+            RawKind::title,
+            format.width,
+            format.height,
+            canvas.take(),
             "the top-left 120x25 is shown (at screen x 250-369, y 1-25); the rest is hatched"};
 }
 
@@ -92,7 +106,12 @@ Template bottom() {
     }
     canvas.text("text2.vga: the bottom strip", 12, 4, GRID);
     canvas.text("<- the browser draws its divider here", 272, 4, GRID);
-    return {"text2.png", "text2.vga", RawKind::bottom, canvas.take(),
+    return {"text2.png",
+            "text2.vga",
+            RawKind::bottom,
+            format.width,
+            format.height,
+            canvas.take(),
             "the top-left 600x23 is shown (at screen x 1-600, y 456-478); the browser draws "
             "its divider over column 264 (screen x 265) in colour 13; the rest is hatched"};
 }
@@ -116,7 +135,12 @@ Template map() {
     canvas.text("map, 230x230 shown", 4, 4, LABEL);
     canvas.text("grid: every 50", 4, 22, GRID);
     canvas.text("screen pixels", 4, 38, GRID);
-    return {"map.png", "the map", RawKind::map, canvas.take(),
+    return {"map.png",
+            "the map",
+            RawKind::map,
+            format.width,
+            format.height,
+            canvas.take(),
             "the top-left 230x230 is shown (at screen x 1-230, y 30-259); grey lines mark "
             "screen x 50, 100, 150, 200 and y 50, 100, 150, 200, 250; the rest is hatched"};
 }
