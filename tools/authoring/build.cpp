@@ -154,9 +154,13 @@ class Builder {
         if (!where.empty()) {
             text += where + ": ";
         }
-        text += severity == Severity::error ? "error: " : "warning: ";
+        text += severity == Severity::error     ? "error: "
+                : severity == Severity::warning ? "warning: "
+                                                : "note: ";
         result_.messages.push_back(text + what);
-        ++(severity == Severity::error ? result_.errors : result_.warnings);
+        if (severity != Severity::note) {
+            ++(severity == Severity::error ? result_.errors : result_.warnings);
+        }
     }
     static std::string place_of(const PlaceSource& p) { return "place '" + p.name + "'"; }
     static std::string picture_of(const Entry& e) {
@@ -363,11 +367,15 @@ class Builder {
         if (!key) {
             return;
         }
-        output(manifest_.map_file, content_hash(hex_digits(*key), content_hash(RECIPE)), "",
-               manifest_.map_line, "the map", [&](std::string& detail) {
+        const std::uint64_t recipe =
+            content_hash(std::string(RECIPE) + "map " + map_style_name(manifest_.map_style));
+        output(manifest_.map_file, content_hash(hex_digits(*key), recipe), "", manifest_.map_line,
+               "the map", [&](std::string& detail) {
                    const RgbImage image = read_image(source_path(manifest_.map_image));
-                   detail = std::to_string(image.width) + " " + std::to_string(image.height);
-                   ConvertOptions options{RawKind::map, Dither::none, Fit::letterbox,
+                   const MapStyleChoice style = choose_map_style(image, manifest_.map_style);
+                   detail = std::to_string(image.width) + " " + std::to_string(image.height) +
+                            (style.worth_a_note ? " " + style.why : "");
+                   ConvertOptions options{RawKind::map, style.dither, Fit::letterbox,
                                           Overflow::closest};
                    return convert_picture(image, options).bytes;
                });
@@ -375,10 +383,20 @@ class Builder {
         if (!made) {
             return;
         }
-        std::istringstream size(made->detail);
+        // The detail: the image's width and height, then how it was made when that is
+        // worth a note.
+        std::istringstream detail(made->detail);
         int w = 0, h = 0;
-        size >> w >> h;
+        detail >> w >> h;
         geometry_.emplace(w, h);
+        std::string style;
+        std::getline(detail >> std::ws, style);
+        if (!style.empty()) {
+            note(Severity::note, manifest_.map_line, "the map",
+                 style + (manifest_.map_style == MapStyle::automatic
+                              ? "; map_style = \"flat\" or \"dithered\" chooses"
+                              : ""));
+        }
     }
 
     void make_picture(const Entry& e) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "content/map_style.h"
+
 namespace tool {
 
 Dither default_dither(RawKind kind) {
@@ -40,8 +42,12 @@ Converted convert_picture(const RgbImage& picture, const ConvertOptions& options
                                                                                   : "");
         }
     }
+    // A dithered map keeps off the outline colours, which would pass for outlines.
+    const Palette& palette = options.kind == RawKind::map && options.dither == Dither::diffusion
+                                 ? map_dither_palette()
+                                 : palette_of(format);
     const std::vector<std::uint8_t> pixels =
-        quantize(content, palette_of(format), options.dither, options.overflow);
+        quantize(content, palette, options.dither, options.overflow);
     result.how += options.dither == Dither::none ? ", nearest colours" : ", dithered";
 
     result.bytes.assign(format.bytes(), 0);
