@@ -10,10 +10,13 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "authoring/build_cache.h"
 #include "authoring/map_geometry.h"
 #include "authoring/panel_text.h"
+#include "authoring/shared_bounds.h"
 #include "authoring/strips.h"
 #include "browser/text_name.h"
 #include "content/check.h"
@@ -22,6 +25,7 @@
 #include "image/image_io.h"
 #include "picture/line_buffer.h"
 #include "support/atomic_file.h"
+#include "support/counted.h"
 #include "support/tool_error.h"
 #include "text/text_cp437.h"
 
@@ -282,6 +286,20 @@ class Builder {
             if (!error) {
                 cache_.set_output(name, *known);
                 ++result_.reused;
+                made_.emplace(key, name);
+                return;
+            }
+        }
+        // Made from the same source in the same way as a file made before it in this
+        // build (a photograph shown at several places, texts alike): linked to it.
+        if (const auto same = made_.find(key); same != made_.end()) {
+            fs::create_hard_link(staging_ / same->second, target, error);
+            if (error) {
+                fs::copy_file(staging_ / same->second, target, error);
+            }
+            if (!error) {
+                cache_.set_output(name, *cache_.output(same->second));
+                result_.converted.push_back(name);
                 return;
             }
         }
@@ -296,6 +314,7 @@ class Builder {
         write_file_atomically(target.string(), bytes);
         cache_.set_output(name, {key, made_detail});
         result_.converted.push_back(name);
+        made_.emplace(key, name);
     }
 
     // The hash of a source file, or nothing (reported) when it cannot be read.
@@ -427,9 +446,20 @@ class Builder {
         }
         const PanelText text = make_panel_text(utf8);
         const std::string source = e.picture->text_file.value_or("the text");
-        for (const auto& p : text.problems) {
+        // The first few problems of a text, then how many more, so that a long text
+        // full of them is not told character by character.
+        constexpr std::size_t NAMED = 3;
+        for (std::size_t i = 0; i < text.problems.size() && i < NAMED; ++i) {
             note(Severity::warning, e.picture->line, picture_of(e),
-                 source + " line " + std::to_string(p.line) + ": " + p.what);
+                 source + " line " + std::to_string(text.problems[i].line) + ": " +
+                     text.problems[i].what);
+        }
+        if (text.problems.size() > NAMED) {
+            note(Severity::warning, e.picture->line, picture_of(e),
+                 source + ": " +
+                     counted(static_cast<long long>(text.problems.size() - NAMED), "more problem",
+                             "more problems") +
+                     " from line " + std::to_string(text.problems[NAMED].line) + " on");
         }
         output(e.text_file, content_hash(utf8, content_hash(std::string(RECIPE) + "text")), "",
                e.picture->line, picture_of(e), [&](std::string&) {
@@ -437,12 +467,7 @@ class Builder {
                });
     }
 
-    struct Screen {
-        int top, left, bottom, right;
-        bool operator==(const Screen&) const = default;
-        int bound(int k) const { return k == 0 ? top : k == 1 ? left : k == 2 ? bottom : right; }
-    };
-    Screen screen_of(const PlaceSource& p) const {
+    ScreenRect screen_of(const PlaceSource& p) const {
         return {geometry_->screen_y(p.y1), geometry_->screen_x(p.x1), geometry_->screen_y(p.y2),
                 geometry_->screen_x(p.x2)};
     }
@@ -450,7 +475,7 @@ class Builder {
     void write_catalogue() {
         std::string text = std::to_string(entries_.size() - 1) + "\r\n";
         for (const Entry& e : entries_) {
-            const Screen s = screen_of(*e.place);
+            const ScreenRect s = screen_of(*e.place);
             text += std::to_string(s.top) + "," + std::to_string(s.left) + "," +
                     std::to_string(s.bottom) + "," + std::to_string(s.right) + "\r\n" + e.file +
                     "\r\n";
@@ -504,7 +529,7 @@ class Builder {
                          ") reaches outside the map image, " + std::to_string(w) + "x" +
                          std::to_string(h) + " pixels");
             } else {
-                const Screen s = screen_of(p);
+                const ScreenRect s = screen_of(p);
                 if (s.left < MAP_LEFT || s.top < MAP_TOP || s.right > MAP_RIGHT ||
                     s.bottom > MAP_BOTTOM) {
                     note(Severity::warning, p.outline_line, place_of(p),
@@ -515,17 +540,17 @@ class Builder {
     }
 
     // A one-pixel move of bound k of place p that shares it with no other place, as
-    // a change of the manifest's outline, if one exists.
-    std::optional<std::string> mend(std::size_t p, int k,
-                                    const std::vector<Screen>& screens) const {
+    // a change of the manifest's outline, if one exists. used: the values of each
+    // bound that some place has.
+    std::optional<std::string> mend(std::size_t p, int k, const std::vector<ScreenRect>& screens,
+                                    const std::array<std::unordered_set<int>, 4>& used) const {
         static const char* const CORNER[4] = {"y1", "x1", "y2", "x2"};
         const PlaceSource& place = manifest_.places[p];
         const int values[4] = {place.y1, place.x1, place.y2, place.x2};
         const int outward = k < 2 ? -1 : 1;
         for (const int step : {outward, -outward}) {
             const int target = screens[p].bound(k) + step;
-            const bool free = std::none_of(screens.begin(), screens.end(),
-                                           [&](const Screen& s) { return s.bound(k) == target; });
+            const bool free = !used[static_cast<std::size_t>(k)].contains(target);
             const auto source = k % 2 == 0 ? geometry_->source_y(target, k == 2)
                                            : geometry_->source_x(target, k == 3);
             if (free && source) {
@@ -537,36 +562,70 @@ class Builder {
         return std::nullopt;
     }
 
+    // One line a place, naming the first few places it shares a bound with and how
+    // many there are in all, so that a kiosk of thousands of places stays readable.
     void report_shared_bounds() {
         static const char* const BOUND[4] = {"top", "left", "bottom", "right"};
-        std::vector<Screen> screens;
+        constexpr std::size_t NAMED = 3;
+        std::vector<ScreenRect> screens;
+        std::array<std::unordered_set<int>, 4> used;
         for (const PlaceSource& p : manifest_.places) {
             screens.push_back(screen_of(p));
+            for (int k = 0; k < 4; ++k) {
+                used[static_cast<std::size_t>(k)].insert(screens.back().bound(k));
+            }
         }
-        for (std::size_t j = 0; j < screens.size(); ++j) {
-            for (std::size_t i = 0; i < j; ++i) {
-                if (screens[i] == screens[j]) {
-                    continue; // check reports places with the same outline
+        auto bound_text = [&](std::size_t p, int k) {
+            return std::string(BOUND[k]) + " (screen " + (k % 2 ? "x " : "y ") +
+                   std::to_string(screens[p].bound(k)) + ")";
+        };
+        auto other_text = [&](std::size_t p) {
+            const PlaceSource& other = manifest_.places[p];
+            return place_of(other) + " (line " + std::to_string(other.outline_line) + ")";
+        };
+        for (const Sharing& s : shared_bounds(screens, NAMED)) {
+            const PlaceSource& b = manifest_.places[s.place];
+            if (s.others == 1 && s.first.size() == 1) {
+                const SharedBound& only = s.first.front();
+                auto fix = mend(s.place, only.bound, screens, used);
+                if (!fix) {
+                    fix = mend(only.other, only.bound, screens, used);
                 }
-                for (int k = 0; k < 4; ++k) {
-                    if (screens[i].bound(k) != screens[j].bound(k)) {
-                        continue;
-                    }
-                    auto fix = mend(j, k, screens);
-                    if (!fix) {
-                        fix = mend(i, k, screens);
-                    }
-                    const PlaceSource& a = manifest_.places[i];
-                    const PlaceSource& b = manifest_.places[j];
-                    note(Severity::warning, b.outline_line, place_of(b),
-                         "shares its " + std::string(BOUND[k]) + " (screen " +
-                             (k % 2 ? "x " : "y ") + std::to_string(screens[j].bound(k)) +
-                             ") with " + place_of(a) + " (line " + std::to_string(a.outline_line) +
-                             "): while either is current, the other cannot be chosen on the map; " +
-                             (fix ? *fix + " to mend it"
-                                  : "move one of them by a pixel to mend it"));
+                note(Severity::warning, b.outline_line, place_of(b),
+                     "shares its " + bound_text(s.place, only.bound) + " with " +
+                         other_text(only.other) +
+                         ": while either is current, the other cannot be chosen on the map; " +
+                         (fix ? *fix + " to mend it" : "move one of them by a pixel to mend it"));
+                continue;
+            }
+            std::string named;
+            std::set<std::size_t> named_places;
+            for (const SharedBound& pair : s.first) {
+                named += (named.empty() ? "its " : "; its ") + bound_text(s.place, pair.bound) +
+                         " with " + other_text(pair.other);
+                named_places.insert(pair.other);
+            }
+            if (s.others > named_places.size()) {
+                named += "; and " + counted(static_cast<long long>(s.others - named_places.size()),
+                                            "more place", "more places");
+            }
+            std::string fixes;
+            bool mended = true;
+            for (int k = 0; k < 4; ++k) {
+                if (s.bounds[static_cast<std::size_t>(k)]) {
+                    const auto fix = mend(s.place, k, screens, used);
+                    mended = mended && fix.has_value();
+                    fixes += fix ? (fixes.empty() ? "" : " and ") + *fix : "";
                 }
             }
+            note(Severity::warning, b.outline_line, place_of(b),
+                 "shares bounds with " +
+                     counted(static_cast<long long>(s.others), "earlier place", "earlier places") +
+                     ": " + named +
+                     ": while one of two such places is current, the other cannot be chosen on "
+                     "the map; " +
+                     (mended && !fixes.empty() ? fixes + " to mend it"
+                                               : "move it by a pixel to mend it"));
         }
     }
 
@@ -576,6 +635,7 @@ class Builder {
     Manifest manifest_;
     BuildCache old_cache_, cache_;
     std::vector<Entry> entries_;
+    std::unordered_map<std::uint64_t, std::string> made_; // key: the file first made with it
     std::optional<MapGeometry> geometry_;
     BuildResult result_;
     CheckReport check_;
