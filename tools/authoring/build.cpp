@@ -239,6 +239,10 @@ class Builder {
             take(e.file, "the picture of " + picture_of(e), e.picture->line, picture_of(e));
             take(e.text_file, "the text of " + picture_of(e), e.picture->line, picture_of(e));
         }
+        // The last number given to names that begin alike (every name made from a base
+        // begins with its first six characters), so that thousands of pictures of
+        // similar names are not each tried against all the names before them.
+        std::map<std::string, int> last_number;
         for (Entry& e : entries_) {
             if (!e.file.empty()) {
                 continue;
@@ -252,8 +256,8 @@ class Builder {
             if (base.empty()) {
                 base = "PLACE";
             }
-            for (int n = 1;; ++n) {
-                std::string number = std::to_string(n);
+            for (int& n = last_number[base.substr(0, 6)];;) {
+                std::string number = std::to_string(++n);
                 number.insert(0, number.size() < 2 ? 2 - number.size() : 0, '0');
                 const std::string name =
                     base.substr(0, 8 - std::min<std::size_t>(number.size(), 8)) + number + ".VGA";
