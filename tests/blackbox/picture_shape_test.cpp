@@ -29,14 +29,15 @@ std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
 }
 
 // A PNG of a white disc on black, width x height, made by the tool itself from a raw
-// file in the browser colours (15 white, 8 black).
+// file in the browser colours (15 white, 8 black); round as pixels of the aspect given
+// (height over width) show it.
 void write_disc_png(const KioskDir& dir, const std::string& name, int width, int height,
-                    double diameter) {
+                    double diameter, double aspect) {
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * height, 8);
     const double r = diameter / 2, cx = width / 2.0, cy = height / 2.0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) < r) {
+            if (std::hypot(x + 0.5 - cx, (y + 0.5 - cy) * aspect) < r) {
                 raw[static_cast<std::size_t>(y) * width + x] = 15;
             }
         }
@@ -80,7 +81,8 @@ TEST(PictureShape, ACircleStaysACircleAsTheScreenShowsIt) {
         int width, height;
         double diameter;
         Strings options;
-        double on_screen; // the disc's diameter on the 640x480 screen
+        double on_screen;          // the disc's diameter on the 640x480 screen
+        double pixel_aspect = 1.0; // of the photograph's pixels
     } const cases[] = {
         {"landscape, fitted", 1600, 1000, 800, {}, 320},          // 1600 wide fills 640
         {"landscape, cropped", 1600, 1000, 800, {"--crop"}, 384}, // 1000 high fills 480
@@ -88,10 +90,13 @@ TEST(PictureShape, ACircleStaysACircleAsTheScreenShowsIt) {
         {"portrait, cropped", 1000, 1600, 500, {"--crop"}, 320},
         {"the screen's shape", 640, 480, 300, {}, 300},
         {"square, enlarged", 300, 300, 200, {}, 320},
+        // Plain VGA's 320x200 is in the screen's pixels already: doubled, it fills the
+        // screen, and its circle is one as those pixels show it.
+        {"plain VGA's size", 320, 200, 100, {}, 200, PIXEL_ASPECT},
     };
     for (const Case& c : cases) {
         KioskDir dir;
-        write_disc_png(dir, "photo.png", c.width, c.height, c.diameter);
+        write_disc_png(dir, "photo.png", c.width, c.height, c.diameter, c.pixel_aspect);
         Strings convert = {"convert"};
         convert.insert(convert.end(), c.options.begin(), c.options.end());
         convert.insert(convert.end(), {"photo.png", "PIC.VGA"});

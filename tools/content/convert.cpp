@@ -20,9 +20,17 @@ Converted convert_picture(const RgbImage& picture, const ConvertOptions& options
     int y = 0;
     const bool whole = picture.width == format.width && picture.height == format.height;
     const bool shown = picture.width == format.shown_width && picture.height == format.shown_height;
+    // Plain VGA's 320x200 of a picture is already in the screen's pixels: it fills the
+    // screen as the file's 640x400 does.
+    const bool halved = format.pixel_aspect != 1.0 && picture.width * 2 == format.width &&
+                        picture.height * 2 == format.height;
     if (whole || shown) {
         content = to_linear(picture);
         result.how = size + ", taken pixel for pixel";
+    } else if (halved) {
+        content = resample(picture, {0, 0, double(picture.width), double(picture.height)},
+                           format.width, format.height);
+        result.how = size + ", plain VGA's size, doubled";
     } else {
         const Placement p = place(picture.width, picture.height, format.shown_width,
                                   format.shown_height, options.fit, format.pixel_aspect);
