@@ -239,9 +239,9 @@ class Builder {
             take(e.file, "the picture of " + picture_of(e), e.picture->line, picture_of(e));
             take(e.text_file, "the text of " + picture_of(e), e.picture->line, picture_of(e));
         }
-        // The last number given to names that begin alike (every name made from a base
-        // begins with its first six characters), so that thousands of pictures of
-        // similar names are not each tried against all the names before them.
+        // Bases alike in their first six characters make names alike (a two-digit
+        // number leaves six for the base): the last number given to each such group,
+        // so that thousands of pictures are not each tried against every name before.
         std::map<std::string, int> last_number;
         for (Entry& e : entries_) {
             if (!e.file.empty()) {

@@ -271,6 +271,7 @@ int run_preview(const Args& args, const std::string& tool_path) {
     line.app
         .add_option("--first", request.first_entry,
                     "the first entry on the contact sheet, which shows 160 (default 0)")
+        ->check(CLI::Range(0, 32767)) // the catalogue's most entries
         ->type_name("ENTRY");
     line.app.add_option("MAP", request.map, "the kiosk's first argument")->required();
     line.app.add_option("CATALOGUE", request.catalogue, "its second")->required();
