@@ -17,26 +17,7 @@
 #   TOOL=build/vgakiosk-tool SIGMA=1.2 bench/map_dither_compare.sh
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")/.." && pwd)
-tool=${TOOL:-$here/build/vgakiosk-tool}
-sigma=${SIGMA:-1.2}
-error=${DITHER_ERROR:-$(dirname "$tool")/bench/vgk-dither-error}
-im=${IM_CONVERT:-/usr/bin/convert}
-
-for program in "$tool" "$im" "$error"; do
-    [[ -x $program ]] || { echo "map_dither_compare: $program is missing" >&2; exit 2; }
-done
-
-photos=("$@")
-if [[ ${#photos[@]} -eq 0 ]]; then
-    shopt -s nullglob
-    photos=(/usr/share/backgrounds/mate/nature/*.jpg)
-    [[ ${#photos[@]} -gt 0 ]] ||
-        { echo "map_dither_compare: no photos; apt-get install mate-backgrounds" >&2; exit 2; }
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/photo_bench_setup.sh"
 
 # The shown 230x230 of a map file, as a PNG.
 shown() {
