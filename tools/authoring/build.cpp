@@ -15,12 +15,12 @@
 #include "authoring/map_geometry.h"
 #include "authoring/panel_text.h"
 #include "authoring/strips.h"
-#include "browser/text_name.h"
 #include "content/check.h"
 #include "content/convert.h"
 #include "content/findings.h"
 #include "image/image_io.h"
-#include "picture/line_buffer.h"
+#include "kiosk_format/catalogue_format.h"
+#include "kiosk_format/files.h"
 #include "support/atomic_file.h"
 #include "support/tool_error.h"
 #include "text/text_cp437.h"
@@ -35,7 +35,7 @@ namespace {
 constexpr const char* RECIPE = "vgakiosk-build 1";
 
 // A catalogue line holds at most 78 characters.
-constexpr std::size_t MAX_NAME = 78;
+constexpr std::size_t MAX_NAME = CATALOGUE_LINE_CHARACTERS;
 
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -201,7 +201,7 @@ class Builder {
                          " (DOS does not tell upper and lower case apart)");
             }
         };
-        for (const char* fixed : {"first.vga", "text1.vga", "text2.vga"}) {
+        for (const char* fixed : FIXED_FILES) {
             taken.emplace(upper(fixed), std::string("the kiosk's fixed file ") + fixed);
         }
         taken.emplace(upper(BUILD_CACHE_NAME), "the build's cache");
@@ -351,10 +351,11 @@ class Builder {
     }
 
     void make_strips() {
-        make_strip("text1.vga", RawKind::title, manifest_.title_strip, {manifest_.title},
+        make_strip(TITLE_STRIP_FILE, RawKind::title, manifest_.title_strip, {manifest_.title},
                    "the title strip");
-        make_strip("text2.vga", RawKind::bottom, manifest_.bottom_strip, {""}, "the bottom strip");
-        make_strip("first.vga", RawKind::splash, manifest_.splash, {manifest_.title}, "the splash");
+        make_strip(BOTTOM_STRIP_FILE, RawKind::bottom, manifest_.bottom_strip, {""},
+                   "the bottom strip");
+        make_strip(SPLASH_FILE, RawKind::splash, manifest_.splash, {manifest_.title}, "the splash");
     }
 
     void make_map() {
@@ -571,7 +572,8 @@ std::string name_problem(const std::string& name) {
                "line end included, for the text file's name)";
     }
     if (name.size() > MAX_NAME) {
-        return "is longer than the 78 characters that a catalogue line holds";
+        return "is longer than the " + std::to_string(MAX_NAME) +
+               " characters that a catalogue line holds";
     }
     if (name.find_first_of("/\\:") != std::string::npos) {
         return "names a directory or drive; the build writes every file beside the catalogue";
@@ -589,8 +591,8 @@ std::string name_problem(const std::string& name) {
 
 std::string text_name_of(const std::string& picture) {
     // The kiosk derives it from the catalogue's stored line, line end included.
-    char name[LINE_BUFFER_BYTES + 3];
-    derive_text_name((picture.substr(0, LINE_BUFFER_BYTES - 2) + "\n").c_str(), name);
+    char name[TEXT_NAME_BYTES];
+    derive_text_name((picture.substr(0, TEXT_NAME_SOURCE_CHARACTERS - 1) + "\n").c_str(), name);
     return name;
 }
 

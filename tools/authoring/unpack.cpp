@@ -14,6 +14,7 @@
 #include "content/text_file_check.h"
 #include "image/image_io.h"
 #include "image/palette.h"
+#include "kiosk_format/files.h"
 #include "support/atomic_file.h"
 #include "support/tool_error.h"
 #include "text/text_cp437.h"
@@ -49,9 +50,9 @@ class Unpacker {
         }
         m.map_file = fs::path(request_.map).filename().string();
         m.catalogue_file = fs::path(request_.catalogue).filename().string();
-        m.title_strip.image = image_of("text1.vga", RawKind::title);
-        m.bottom_strip.image = image_of("text2.vga", RawKind::bottom);
-        m.splash.image = image_of("first.vga", RawKind::splash);
+        m.title_strip.image = image_of(TITLE_STRIP_FILE, RawKind::title);
+        m.bottom_strip.image = image_of(BOTTOM_STRIP_FILE, RawKind::bottom);
+        m.splash.image = image_of(SPLASH_FILE, RawKind::splash);
         m.map_image = image_of(request_.map, RawKind::map);
 
         // The exported map is its shown part, on which source pixels are screen pixels.

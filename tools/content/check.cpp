@@ -9,11 +9,14 @@
 #include <set>
 #include <system_error>
 
-#include "browser/layout.h"
 #include "content/catalogue_reader.h"
 #include "content/raw_files.h"
 #include "content/text_file_check.h"
 #include "image/palette.h"
+#include "kiosk_format/adapters.h"
+#include "kiosk_format/colours.h"
+#include "kiosk_format/files.h"
+#include "kiosk_format/screen_layout.h"
 #include "platform/dos_names.h"
 #include "support/atomic_file.h"
 #include "support/counted.h"
@@ -24,11 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::size_t PICTURE_BYTES = raw_format(RawKind::picture).bytes();
 const std::size_t MAP_BYTES = raw_format(RawKind::map).bytes();
 // The colour cube's entry that Paradise and ATI show black once the browser's mode
 // set has cleared it, since their picture modes keep the DAC.
-constexpr std::uint8_t BLACKED_OUT_COLOUR = 16;
+constexpr std::uint8_t BLACKED_OUT_COLOUR = BLACKED_OUT_CUBE_COLOUR;
 
 const char* const BOUND_NAMES[4] = {"top", "left", "bottom", "right"};
 
@@ -302,8 +304,7 @@ class Checker {
             return;
         }
         const std::string& text = *files_.adapter;
-        const long value = std::strtol(text.c_str(), nullptr, 10);
-        const int adapter = value == 1 || value == 2 ? static_cast<int>(value) : 0;
+        const int adapter = adapter_selected(adapter_argument(text.c_str()));
         const char* names[] = {"plain VGA", "Paradise", "ATI"};
         const std::string source = "adapter " + in_quotes(text);
         if (text != std::to_string(adapter)) {
@@ -330,9 +331,9 @@ class Checker {
             const char* what;
         };
         for (const Fixed& f :
-             {Fixed{"first.vga", PICTURE_BYTES, "the splash picture"},
-              Fixed{"text1.vga", raw_format(RawKind::title).bytes(), "the title strip"},
-              Fixed{"text2.vga", raw_format(RawKind::bottom).bytes(), "the bottom strip"}}) {
+             {Fixed{SPLASH_FILE, PICTURE_BYTES, "the splash picture"},
+              Fixed{TITLE_STRIP_FILE, raw_format(RawKind::title).bytes(), "the title strip"},
+              Fixed{BOTTOM_STRIP_FILE, raw_format(RawKind::bottom).bytes(), "the bottom strip"}}) {
             check_raw_file(0, f.name, f.bytes, f.what,
                            "the kiosk ends at start with \"Text error...\"", shown(f.name), 0);
         }

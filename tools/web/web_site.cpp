@@ -5,6 +5,7 @@
 #include <span>
 
 #include "content/catalogue_reader.h"
+#include "kiosk_format/files.h"
 #include "support/atomic_file.h"
 #include "support/tool_error.h"
 
@@ -107,7 +108,7 @@ std::string find_web_assets(const std::optional<std::string>& given, const std::
 
 std::vector<std::string> kiosk_files(const std::string& kiosk_dir, const std::string& map,
                                      const std::string& catalogue) {
-    std::vector<std::string> files = {"first.vga", "text1.vga", "text2.vga"};
+    std::vector<std::string> files(std::begin(FIXED_FILES), std::end(FIXED_FILES));
     const auto add = [&files](const std::string& name) {
         check_site_name(name);
         for (const std::string& file : files) {

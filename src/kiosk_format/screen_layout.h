@@ -1,5 +1,6 @@
-// Where things are on the browser screen: read by the browser and by the content
-// tools that check a kiosk against it.
+// Where things are on the 640x480 browser screen, in pixels, both corners included,
+// and in text cells (row, column) from 1: read by the browser and by the content
+// tools that check and make a kiosk against it.
 #pragma once
 
 #include <cstdint>
@@ -35,11 +36,40 @@ struct BrowserBitmap {
     std::int16_t top, left;
 };
 
-constexpr BrowserBitmap TITLE_STRIP = {30, 130, 25, 120, 1, 250};  // "text1.vga"
-constexpr BrowserBitmap BOTTOM_STRIP = {30, 640, 23, 600, 456, 1}; // "text2.vga"
+constexpr BrowserBitmap TITLE_STRIP = {30, 130, 25, 120, 1, 250};  // TITLE_STRIP_FILE
+constexpr BrowserBitmap BOTTOM_STRIP = {30, 640, 23, 600, 456, 1}; // BOTTOM_STRIP_FILE
 constexpr BrowserBitmap MAP_BITMAP = {256, 256, 230, 230, 30, 1};
 
 // Where the map lies on the screen.
 constexpr std::int16_t MAP_LEFT = MAP_BITMAP.left, MAP_TOP = MAP_BITMAP.top;
 constexpr std::int16_t MAP_RIGHT = MAP_LEFT + MAP_BITMAP.columns - 1;
 constexpr std::int16_t MAP_BOTTOM = MAP_TOP + MAP_BITMAP.rows - 1;
+
+// The line that set-up draws over the bottom strip, down to the screen's last row;
+// over the strip's own column DIVIDER_STRIP_COLUMN.
+constexpr std::int16_t DIVIDER_X = 265;
+constexpr std::int16_t DIVIDER_TOP = BOTTOM_STRIP.top, DIVIDER_BOTTOM = 479;
+constexpr int DIVIDER_STRIP_COLUMN = DIVIDER_X - BOTTOM_STRIP.left;
+
+// A rectangle of the screen, (x1, y1) to (x2, y2).
+struct ScreenRectangle {
+    std::int16_t x1, y1, x2, y2;
+};
+
+// The three blocks that set-up saves before any outline is drawn, and every rebuild
+// of the browser puts back: the map, the title strip and the bottom strip, each with
+// the browser screen around it up to these bounds.
+constexpr ScreenRectangle MAP_BLOCK = {1, 30, 261, 259};
+constexpr ScreenRectangle TITLE_BLOCK = {250, 1, 380, 30};
+constexpr ScreenRectangle BOTTOM_BLOCK = {1, 456, 601, 479};
+
+// The information panel: cleared over PANEL_AREA, then the entry's text file read in
+// pieces of at most PANEL_PIECE_CHARACTERS characters (a longer line goes on in the
+// next piece), one piece a text row from PANEL_FIRST_ROW to PANEL_LAST_ROW, at
+// column PANEL_COLUMN.
+constexpr ScreenRectangle PANEL_AREA = {1, 266, 614, 454};
+constexpr int PANEL_PIECE_CHARACTERS = 75;
+constexpr int PANEL_FIRST_ROW = 18;
+constexpr int PANEL_LAST_ROW = 28;
+constexpr int PANEL_ROWS = PANEL_LAST_ROW - PANEL_FIRST_ROW + 1;
+constexpr int PANEL_COLUMN = 2;
