@@ -34,7 +34,7 @@ namespace {
 // Part of every output's key: a change to how outputs are made makes them all anew.
 constexpr const char* RECIPE = "vgakiosk-build 1";
 
-// A catalogue line holds at most 78 characters.
+// A name fills a catalogue line at most.
 constexpr std::size_t MAX_NAME = CATALOGUE_LINE_CHARACTERS;
 
 std::string upper(std::string s) {

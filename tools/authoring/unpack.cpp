@@ -157,7 +157,9 @@ class Unpacker {
                 text.pop_back();
             } else if (static_cast<int>(text.size()) > PANEL_WRAP_COLUMNS) {
                 result_.messages.push_back(e.text_file() + ":" + std::to_string(piece->line) +
-                                           ": a row of 75 characters, which a build wraps at 74");
+                                           ": a row of " + std::to_string(PANEL_PIECE_CHARACTERS) +
+                                           " characters, which a build wraps at " +
+                                           std::to_string(PANEL_WRAP_COLUMNS));
             }
             const std::string line = cp437_to_utf8(text);
             if (row == 0) {

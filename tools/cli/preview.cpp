@@ -196,7 +196,7 @@ Preview make_preview(const PreviewRequest& request) {
     if (const auto splash = thumbnail(path_in(request.directory, SPLASH_FILE), request, false)) {
         sheet.put(*splash, side, MARGIN);
     }
-    sheet.text("first.vga, the splash", side, MARGIN + THUMB_HEIGHT + 4, DIM);
+    sheet.text(std::string(SPLASH_FILE) + ", the splash", side, MARGIN + THUMB_HEIGHT + 4, DIM);
     const int columns = (SHEET_WIDTH - side - MARGIN) / GLYPH_WIDTH;
     int line_y = 2 * MARGIN + THUMB_HEIGHT + 2 * GLYPH_HEIGHT;
     const std::string lines[] = {

@@ -15,6 +15,7 @@
 #include "image/palette.h"
 #include "kiosk_format/adapters.h"
 #include "kiosk_format/colours.h"
+#include "kiosk_format/exits.h"
 #include "kiosk_format/files.h"
 #include "kiosk_format/screen_layout.h"
 #include "platform/dos_names.h"
@@ -111,9 +112,9 @@ std::string probable_content(std::uintmax_t size) {
         case RawKind::map:
             return "a " + dimensions + " map";
         case RawKind::title:
-            return "the " + dimensions + " title strip, text1.vga";
+            return "the " + dimensions + " title strip, " + TITLE_STRIP_FILE;
         case RawKind::bottom:
-            return "the " + dimensions + " bottom strip, text2.vga";
+            return "the " + dimensions + " bottom strip, " + BOTTOM_STRIP_FILE;
         default:
             return "a " + dimensions + " picture";
         }
@@ -151,8 +152,9 @@ class Checker {
         check_fixed_files();
         check_catalogue();
         check_raw_file(0, files_.map, MAP_BYTES, "the map",
-                       "the kiosk ends at start with \"Map name error...\"", shown(files_.map), 0,
-                       "--kind map ");
+                       "the kiosk ends at start with \"" +
+                           std::string(EXIT_MAP_NAME_ERROR.message) + "\"",
+                       shown(files_.map), 0, "--kind map ");
         check_adapter();
         // Findings about an entry's files go with the entry's picture line.
         std::stable_sort(keyed_.begin(), keyed_.end(),
@@ -335,7 +337,9 @@ class Checker {
               Fixed{TITLE_STRIP_FILE, raw_format(RawKind::title).bytes(), "the title strip"},
               Fixed{BOTTOM_STRIP_FILE, raw_format(RawKind::bottom).bytes(), "the bottom strip"}}) {
             check_raw_file(0, f.name, f.bytes, f.what,
-                           "the kiosk ends at start with \"Text error...\"", shown(f.name), 0);
+                           "the kiosk ends at start with \"" +
+                               std::string(EXIT_TEXT_ERROR.message) + "\"",
+                           shown(f.name), 0);
         }
     }
 
@@ -344,8 +348,8 @@ class Checker {
         const std::string path = located(name, 0, shown(name), 0);
         if (!size_of(path)) {
             add(0, {shown(name), 0, Severity::error,
-                    "the catalogue is missing" + hint_for(name) +
-                        ": the kiosk ends with \"Image.txt file error...\""});
+                    "the catalogue is missing" + hint_for(name) + ": the kiosk ends with \"" +
+                        EXIT_CATALOGUE_ERROR.message + "\""});
             return;
         }
         const CatalogueReading reading = read_catalogue(read_whole_file(path), shown(name));
@@ -372,8 +376,8 @@ class Checker {
         }
         if (picture.empty()) {
             at_line(line, Severity::error,
-                    "the picture line is empty: the kiosk ends with \"Image name error\" when it "
-                    "comes to " +
+                    "the picture line is empty: the kiosk ends with \"" +
+                        std::string(EXIT_IMAGE_NAME_ERROR.message) + "\" when it comes to " +
                         entry);
         } else {
             if (picture.find_first_of(" \t") == 0 ||
@@ -385,7 +389,8 @@ class Checker {
             if (checked_pictures_.insert(picture).second) {
                 const std::string path = check_raw_file(
                     line, picture, PICTURE_BYTES, "the picture",
-                    "the kiosk ends with \"Image name error\" when it comes to " + entry,
+                    "the kiosk ends with \"" + std::string(EXIT_IMAGE_NAME_ERROR.message) +
+                        "\" when it comes to " + entry,
                     shown(files_.catalogue), line);
                 if (!path.empty()) {
                     check_colour_16(line, picture, path);
@@ -400,8 +405,8 @@ class Checker {
             at_line(line, Severity::error,
                     "the text file " + in_quotes(text) +
                         " (the picture name with \"txt\" for its last 3 characters) is missing" +
-                        hint_for(text) + ": the kiosk ends with \"Text file error...\" when " +
-                        entry + " is chosen" + (e.number == 0 ? ", at start" : ""));
+                        hint_for(text) + ": the kiosk ends with \"" + EXIT_TEXT_FILE_ERROR.message +
+                        "\" when " + entry + " is chosen" + (e.number == 0 ? ", at start" : ""));
             return;
         }
         for (Finding& f : check_text_file(shown(text), read_whole_file(text_path))) {
