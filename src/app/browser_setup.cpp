@@ -17,9 +17,10 @@
 #include "picture/raw_file.h"
 #include "platform/fatal_exit.h"
 
-std::string map_name;
-
 namespace {
+
+// The map file's name, the first argument, whatever its length.
+std::string map_name;
 
 std::uint8_t* save_screen_block(const ScreenRectangle& r) {
     const std::int32_t size = image_size(r.x1, r.y1, r.x2, r.y2);

@@ -132,8 +132,6 @@ void select_on_map() {
     }
 }
 
-} // namespace
-
 std::int16_t run_browsing() {
     idle_start = pc::clock_seconds();
     current = 0;
@@ -178,6 +176,8 @@ std::int16_t run_browsing() {
         }
     }
 }
+
+} // namespace
 
 void run_main_cycle() {
     run_attract_show();

@@ -28,23 +28,6 @@ bool straddles(std::uint16_t offset) {
     return offset == 65280 || offset == 65024 || offset == 65408;
 }
 
-} // namespace
-
-std::int16_t select_bank(std::uint8_t bank, std::int16_t adapter) {
-    if (adapter == ADAPTER_PARADISE) {
-        pc::paradise_bank_call(0x09, static_cast<std::uint8_t>(bank * 16));
-    } else if (adapter == ADAPTER_ATI) {
-        pc::interrupts_off();
-        const std::uint16_t port = pc::ati_extended_port();
-        pc::port_write_byte(port, 0xB2);
-        auto value = pc::port_read_byte(static_cast<std::uint16_t>(port + 1));
-        value = static_cast<std::uint8_t>((value & 0xE1) | (bank << 1));
-        pc::port_write_word(port, static_cast<std::uint16_t>(0xB2 | value << 8));
-        pc::interrupts_on();
-    }
-    return 0;
-}
-
 std::int16_t show_picture_halved(RowImage image, std::int16_t first_row, std::int16_t end_row) {
     if (image == nullptr) {
         return -1;
@@ -61,6 +44,23 @@ std::int16_t show_picture_halved(RowImage image, std::int16_t first_row, std::in
         pc::window_copy(static_cast<std::uint16_t>(r * 160), buffer, 320);
     }
     pc::mem_free(buffer);
+    return 0;
+}
+
+} // namespace
+
+std::int16_t select_bank(std::uint8_t bank, std::int16_t adapter) {
+    if (adapter == ADAPTER_PARADISE) {
+        pc::paradise_bank_call(0x09, static_cast<std::uint8_t>(bank * 16));
+    } else if (adapter == ADAPTER_ATI) {
+        pc::interrupts_off();
+        const std::uint16_t port = pc::ati_extended_port();
+        pc::port_write_byte(port, 0xB2);
+        auto value = pc::port_read_byte(static_cast<std::uint16_t>(port + 1));
+        value = static_cast<std::uint8_t>((value & 0xE1) | (bank << 1));
+        pc::port_write_word(port, static_cast<std::uint16_t>(0xB2 | value << 8));
+        pc::interrupts_on();
+    }
     return 0;
 }
 

@@ -38,5 +38,4 @@ void cube_colours_low16();
 std::int16_t show_picture(RowImage image, std::int16_t dest_row, std::int16_t dest_col,
                           std::int16_t first_row, std::int16_t first_col, std::int16_t end_row,
                           std::int16_t end_col);
-std::int16_t show_picture_halved(RowImage image, std::int16_t first_row, std::int16_t end_row);
 std::int16_t select_bank(std::uint8_t bank, std::int16_t adapter);
