@@ -16,6 +16,8 @@
 
 Catalogue catalogue;
 
+static_assert(LINE_BUFFER_BYTES >= CATALOGUE_READ_BYTES, "the line buffer holds a whole read");
+
 namespace {
 
 std::int16_t read_number(const char* text) {

@@ -12,9 +12,8 @@
 namespace pc {
 
 constexpr std::size_t VIDEO_MEMORY_BYTES = 256 * 1024; // banks 0 to 3; higher banks wrap
-constexpr std::size_t PLANE_BYTES = 65536;         // mode 12h: plane p starts at p * PLANE_BYTES
-constexpr int PLANAR_ROW_BYTES = PLANAR_WIDTH / 8; // 8 pixels a byte
-constexpr std::uint16_t ATI_INDEX_PORT = 0x01CE;   // the word in the video ROM at C000:0010
+constexpr std::size_t PLANE_BYTES = 65536;       // mode 12h: plane p starts at p * PLANE_BYTES
+constexpr std::uint16_t ATI_INDEX_PORT = 0x01CE; // the word in the video ROM at C000:0010
 
 struct TextCell {
     std::uint8_t character = ' ';

@@ -18,6 +18,7 @@ constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 25;
 constexpr int PLANAR_WIDTH = 640;
 constexpr int PLANAR_HEIGHT = 480;
+constexpr int PLANAR_ROW_BYTES = PLANAR_WIDTH / 8; // 8 pixels a byte
 
 enum class ModeKind {
     text,   // character cells
