@@ -124,8 +124,9 @@ class Unpacker {
             const auto unshown = std::count(shown.begin(), shown.end(), CUBE_UNSHOWN_INDEX);
             if (unshown > 0) {
                 result_.messages.push_back(
-                    name + ": " + std::to_string(unshown) +
-                    " pixels of colour 16, which adapters 1 and 2 show black; a build makes "
+                    name + ": " + std::to_string(unshown) + " pixels of colour " +
+                    std::to_string(CUBE_UNSHOWN_INDEX) +
+                    ", which adapters 1 and 2 show black; a build makes "
                     "them of the colours around it, so they differ from this file");
             }
         }

@@ -293,8 +293,9 @@ class Checker {
         const auto& cube = cube_palette().colours[BLACKED_OUT_COLOUR].rgb8;
         at_line(line, Severity::warning,
                 "the picture " + in_quotes(name) + " has " + std::to_string(pixels) +
-                    (pixels == 1 ? " pixel" : " pixels") +
-                    " of colour 16, which adapters 1 and 2 (Paradise, ATI) show black once the "
+                    (pixels == 1 ? " pixel" : " pixels") + " of colour " +
+                    std::to_string(BLACKED_OUT_COLOUR) +
+                    ", which adapters 1 and 2 (Paradise, ATI) show black once the "
                     "browser has been shown; adapter 0 (VGA) shows it as (" +
                     std::to_string(cube[0]) + ", " + std::to_string(cube[1]) + ", " +
                     std::to_string(cube[2]) + ")");
