@@ -45,8 +45,8 @@ constexpr std::int16_t MAP_LEFT = MAP_BITMAP.left, MAP_TOP = MAP_BITMAP.top;
 constexpr std::int16_t MAP_RIGHT = MAP_LEFT + MAP_BITMAP.columns - 1;
 constexpr std::int16_t MAP_BOTTOM = MAP_TOP + MAP_BITMAP.rows - 1;
 
-// The line that set-up draws over the bottom strip, down to the screen's last row;
-// over the strip's own column DIVIDER_STRIP_COLUMN.
+// The line that set-up draws over the bottom strip, down to the screen's last row; it
+// covers the strip's own column DIVIDER_STRIP_COLUMN.
 constexpr std::int16_t DIVIDER_X = 265;
 constexpr std::int16_t DIVIDER_TOP = BOTTOM_STRIP.top, DIVIDER_BOTTOM = 479;
 constexpr int DIVIDER_STRIP_COLUMN = DIVIDER_X - BOTTOM_STRIP.left;
@@ -57,11 +57,13 @@ struct ScreenRectangle {
 };
 
 // The three blocks that set-up saves before any outline is drawn, and every rebuild
-// of the browser puts back: the map, the title strip and the bottom strip, each with
-// the browser screen around it up to these bounds.
-constexpr ScreenRectangle MAP_BLOCK = {1, 30, 261, 259};
-constexpr ScreenRectangle TITLE_BLOCK = {250, 1, 380, 30};
-constexpr ScreenRectangle BOTTOM_BLOCK = {1, 456, 601, 479};
+// of the browser puts back: the map, the title strip and the bottom strip (with its
+// divider), each from its top left corner and with the browser screen right of it and
+// below it up to these bounds.
+constexpr ScreenRectangle MAP_BLOCK = {MAP_LEFT, MAP_TOP, 261, MAP_BOTTOM};
+constexpr ScreenRectangle TITLE_BLOCK = {TITLE_STRIP.left, TITLE_STRIP.top, 380, 30};
+constexpr ScreenRectangle BOTTOM_BLOCK = {BOTTOM_STRIP.left, BOTTOM_STRIP.top, 601,
+                                          DIVIDER_BOTTOM};
 
 // The information panel: cleared over PANEL_AREA, then the entry's text file read in
 // pieces of at most PANEL_PIECE_CHARACTERS characters (a longer line goes on in the
