@@ -109,18 +109,20 @@ Template map() {
     Canvas canvas(format);
     // A grid every 50 screen pixels, for writing the catalogue's rectangles, which
     // are in screen pixels.
-    for (int screen_x = 50; screen_x <= 230; screen_x += 50) {
+    for (int screen_x = 50; screen_x <= MAP_RIGHT; screen_x += 50) {
         for (int y = 0; y < format.shown_height; ++y) {
             canvas.set(screen_x - MAP_LEFT, y, GRID);
         }
     }
-    for (int screen_y = 50; screen_y <= 259; screen_y += 50) {
+    for (int screen_y = 50; screen_y <= MAP_BOTTOM; screen_y += 50) {
         for (int x = 0; x < format.shown_width; ++x) {
             canvas.set(x, screen_y - MAP_TOP, GRID);
         }
     }
     canvas.hatch_outside(format.shown_width, format.shown_height);
-    canvas.text("map, 230x230 shown", 4, 4, LABEL);
+    canvas.text("map, " + std::to_string(format.shown_width) + "x" +
+                    std::to_string(format.shown_height) + " shown",
+                4, 4, LABEL);
     canvas.text("grid: every 50", 4, 22, GRID);
     canvas.text("screen pixels", 4, 38, GRID);
     return {"map.png", "the map", RawKind::map, canvas.take(),
