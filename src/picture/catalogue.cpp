@@ -20,10 +20,6 @@ static_assert(LINE_BUFFER_BYTES >= CATALOGUE_READ_BYTES, "the line buffer holds 
 
 namespace {
 
-std::int16_t read_number(const char* text) {
-    return read_catalogue_number(text).value;
-}
-
 struct CatalogueFile {
     const char* name;
     pc::File* file;
@@ -65,13 +61,13 @@ void read_rectangle(CatalogueFile& catalogue_file, PlaceEntry& entry) {
         if (comma == nullptr) {
             reject(catalogue_file, "rectangle line needs four numbers separated by commas");
         }
-        field = read_number(comma + 1);
+        field = read_catalogue_number(comma + 1).value;
         *comma = '\0';
     }
     entry.right = from_right[0];
     entry.bottom = from_right[1];
     entry.left = from_right[2];
-    entry.top = read_number(line_buffer);
+    entry.top = read_catalogue_number(line_buffer).value;
 }
 
 } // namespace
@@ -88,7 +84,7 @@ void load_catalogue(const char* name) {
         reject(catalogue_file,
                "the file is empty; it must start with the number of the last entry");
     }
-    const std::int16_t last_entry = read_number(line_buffer);
+    const std::int16_t last_entry = read_catalogue_number(line_buffer).value;
     if (last_entry < 0) {
         reject(catalogue_file, "the number of the last entry is negative (%d)", last_entry);
     }
