@@ -14,6 +14,7 @@
 #include "support/atomic_file.h"
 #include "support/directory_lock.h"
 #include "support/durable_files.h"
+#include "support/interruption.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -274,6 +275,8 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
     } else if (line.adapter.empty()) {
         line.adapter = "1";
     }
+    // Ctrl-C or SIGTERM before the switch leaves the machine as it was.
+    const InterruptGuard interrupts;
     Deployment deployment(request.root, request.conf, say);
     deployment.sweep_staging();
     Staging staging = deployment.staging();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/interruption.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -51,6 +52,7 @@ void copy_kiosk_directory(const fs::path& from, const fs::path& to,
         if (skip.contains(relative.string())) {
             continue;
         }
+        throw_if_interrupted();
         const fs::path target = to / relative;
         if (entry.is_symlink()) {
             fs::copy_file(link_source(entry.path(), top), target);
