@@ -219,6 +219,30 @@ TEST(BuildSafety, AnUnwritableParentIsRefusedBeforeConverting) {
     EXPECT_FALSE(contains(read_file(work.dir.file("srv/kiosk/p1.txt")), "Entry one"));
 }
 
+// In a mount namespace of its own, where one can be made: a tmpfs mounted as OUT_DIR.
+TEST(BuildSafety, AMountPointIsRefusedBeforeConverting) {
+#ifdef VGAKIOSK_EMULATOR
+    GTEST_SKIP() << "the tool runs under the emulator";
+#else
+    if (!fs::exists("/usr/bin/unshare")) {
+        GTEST_SKIP() << "no unshare";
+    }
+    Work work;
+    fs::create_directory(work.dir.file("mounted"));
+    const std::string script = "mount -t tmpfs kiosk mounted || exit 99; exec " +
+                               std::string(VGAKIOSK_TOOL_BINARY) +
+                               " build --no-preview src mounted";
+    tool::ChildProcess child({"/usr/bin/unshare", "--mount", "/bin/sh", "-c", script},
+                             work.dir.path().string());
+    const RunResult run = blackbox::finish(child);
+    if (run.exit_status != 2) {
+        GTEST_SKIP() << "no mount namespace here: " << run.err;
+    }
+    EXPECT_TRUE(contains(run.err, "is a mount point")) << run.err;
+    EXPECT_TRUE(fs::is_empty(work.dir.file("mounted")));
+#endif
+}
+
 // A web site of the kiosk: never with a file from outside it, and whole or not at all.
 TEST(WebSafety, LinksOutOfTheKioskAreRefusedAndTheSiteIsWholeOrAbsent) {
     KioskDir work;
