@@ -1,5 +1,6 @@
 #include "deploy/deploy.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 #include "deploy/kiosk_copy.h"
 #include "support/atomic_file.h"
 #include "support/directory_lock.h"
+#include "support/directory_replacement.h"
 #include "support/durable_files.h"
 #include "support/interruption.h"
 #include "support/tool_error.h"
@@ -258,6 +260,12 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
     if (!fs::is_directory(request.kiosk, error)) {
         throw ToolError(request.kiosk + ": not a directory");
     }
+    const fs::path root = fs::weakly_canonical(request.root, error);
+    const fs::path kiosk = fs::canonical(request.kiosk);
+    if (std::mismatch(kiosk.begin(), kiosk.end(), root.begin(), root.end()).first == kiosk.end()) {
+        throw ToolError(request.kiosk + ": holds " + request.root +
+                        ", where the kiosks are kept; give the kiosk's own directory");
+    }
     const bool from_source = fs::exists(fs::path(request.kiosk) / MANIFEST_NAME, error);
     CommandLine line{request.map, request.catalogue, request.adapter};
     int status = 0;
@@ -288,6 +296,9 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
                 line.catalogue = manifest.catalogue_file;
             }};
         const BuildResult result = build_kiosk(build);
+        // The build's own lock, beside the staging directory: no other build goes
+        // there while the deploy holds the root's.
+        fs::remove(replacement_lock_file(staging.path), error);
         for (const std::string& message : result.messages) {
             say(message);
         }

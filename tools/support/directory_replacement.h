@@ -13,6 +13,9 @@
 
 namespace tool {
 
+// The lock file of out's replacement: .NAME.lock beside it.
+std::filesystem::path replacement_lock_file(const std::filesystem::path& out);
+
 class DirectoryReplacement {
   public:
     // Plans the replacement of out: a directory, a name not yet taken, or a symlink
