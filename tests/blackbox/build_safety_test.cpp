@@ -11,34 +11,21 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "blackbox/harness.h"
 #include "blackbox/sample_kiosk.h"
+#include "blackbox/tool_run.h"
 
 namespace {
 
+using blackbox::contains;
 using blackbox::KioskDir;
+using blackbox::read_file;
+using blackbox::run_tool;
 using blackbox::RunResult;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-RunResult run_tool(const KioskDir& dir, const Strings& arguments) {
-    return blackbox::run_process(VGAKIOSK_TOOL_BINARY, dir, arguments);
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // Names in dir that an interrupted writer would leave: ".NAME.building-PID".
 std::vector<std::string> leftovers(const fs::path& dir) {

@@ -12,32 +12,22 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include "blackbox/harness.h"
 #include "blackbox/sample_kiosk.h"
+#include "blackbox/tool_run.h"
 
 namespace {
 
+using blackbox::contains;
 using blackbox::KioskDir;
+using blackbox::read_file;
 using blackbox::RunResult;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // Every entry under a directory: a file's bytes, a link's target, "dir" for a
 // directory; kiosk.env apart, as the command line.

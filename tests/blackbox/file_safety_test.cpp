@@ -6,38 +6,22 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "blackbox/harness.h"
 #include "blackbox/sample_kiosk.h"
+#include "blackbox/tool_run.h"
 #include "tools/image/exif_jpeg.h"
 
 namespace {
 
+using blackbox::contains;
 using blackbox::KioskDir;
+using blackbox::read_file;
+using blackbox::run_tool;
 using blackbox::RunResult;
+using blackbox::write_file;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-RunResult run_tool(const KioskDir& dir, const Strings& arguments) {
-    return blackbox::run_process(VGAKIOSK_TOOL_BINARY, dir, arguments);
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // A 640x400 PNG made by the tool itself from a sample picture.
 void write_png(const KioskDir& dir, const std::string& name) {

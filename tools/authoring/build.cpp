@@ -20,6 +20,7 @@
 #include "support/atomic_file.h"
 #include "support/directory_replacement.h"
 #include "support/interruption.h"
+#include "support/paths.h"
 #include "support/tool_error.h"
 #include "text/text_cp437.h"
 
@@ -48,12 +49,6 @@ std::string cp437_line(const std::string& utf8) {
         s.pop_back();
     }
     return s;
-}
-
-bool lies_within(const fs::path& path, const fs::path& directory) {
-    const auto d =
-        std::mismatch(directory.begin(), directory.end(), path.begin(), path.end()).first;
-    return d == directory.end();
 }
 
 struct Entry {

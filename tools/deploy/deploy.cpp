@@ -1,7 +1,5 @@
 #include "deploy/deploy.h"
 
-#include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -17,6 +15,7 @@
 #include "support/directory_replacement.h"
 #include "support/durable_files.h"
 #include "support/interruption.h"
+#include "support/paths.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -100,23 +99,6 @@ std::string conf_text(const fs::path& root, const CommandLine& line) {
            environment_text(line);
 }
 
-// "kiosk-20260101-120000", made unique among the root's entries.
-std::string new_kiosk_name(const fs::path& root) {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    std::string name = KIOSK_PREFIX + std::string(stamp);
-    std::error_code error;
-    for (int n = 2; fs::exists(fs::symlink_status(root / name, error)) ||
-                    fs::exists(fs::symlink_status(root / (STAGING_PREFIX + name), error));
-         ++n) {
-        name = KIOSK_PREFIX + std::string(stamp) + "-" + std::to_string(n);
-    }
-    return name;
-}
-
 // The directory a symlink of the root names, or empty when there is none.
 std::string link_target(const fs::path& link) {
     std::error_code error;
@@ -182,7 +164,7 @@ class Deployment {
 
     // A new directory for the next kiosk, not yet one of the root's kiosks.
     Staging staging() {
-        name_ = new_kiosk_name(root_);
+        name_ = stamped_name(root_, "kiosk");
         return Staging{root_ / (STAGING_PREFIX + name_)};
     }
 
@@ -262,7 +244,7 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
     }
     const fs::path root = fs::weakly_canonical(request.root, error);
     const fs::path kiosk = fs::canonical(request.kiosk);
-    if (std::mismatch(kiosk.begin(), kiosk.end(), root.begin(), root.end()).first == kiosk.end()) {
+    if (lies_within(root, kiosk)) {
         throw ToolError(request.kiosk + ": holds " + request.root +
                         ", where the kiosks are kept; give the kiosk's own directory");
     }

@@ -1,8 +1,7 @@
 #include "deploy/kiosk_copy.h"
 
-#include <algorithm>
-
 #include "support/interruption.h"
+#include "support/paths.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -16,11 +15,6 @@ constexpr fs::perms DIRECTORY_MODE = fs::perms::owner_all | fs::perms::group_rea
                                      fs::perms::others_exec;
 constexpr fs::perms FILE_MODE =
     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
-
-bool lies_within(const fs::path& path, const fs::path& directory) {
-    const auto [d, p] = std::mismatch(directory.begin(), directory.end(), path.begin(), path.end());
-    return d == directory.end();
-}
 
 // The file a symlink of the kiosk stands for, inside the kiosk's directory.
 fs::path link_source(const fs::path& link, const fs::path& top) {

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 
 #include "support/durable_files.h"
+#include "support/paths.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -44,21 +44,6 @@ void refuse_mount_point(const fs::path& directory) {
                         ": is a mount point, which a rename cannot replace; nothing was "
                         "converted. Write into a directory inside it");
     }
-}
-
-// "island-20260101-120000", not yet taken in directory.
-std::string stamped_name(const fs::path& directory, const std::string& base) {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    std::string name = base + "-" + stamp;
-    std::error_code error;
-    for (int n = 2; fs::exists(fs::symlink_status(directory / name, error)); ++n) {
-        name = base + "-" + stamp + "-" + std::to_string(n);
-    }
-    return name;
 }
 
 bool process_gone(const std::string& pid_text) {

@@ -9,6 +9,7 @@
 #include "support/atomic_file.h"
 #include "support/directory_replacement.h"
 #include "support/interruption.h"
+#include "support/paths.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -150,8 +151,7 @@ std::vector<std::string> write_web_site(const WebSite& site) {
         }
         // The site is published: a link to a file of the system must not put it there.
         const fs::path real = fs::canonical(path);
-        const auto t = std::mismatch(top.begin(), top.end(), real.begin(), real.end()).first;
-        if (t != top.end()) {
+        if (!lies_within(real, top)) {
             throw ToolError(path.string() +
                             ": a link that leads outside the kiosk's directory, to " +
                             real.string() + "; the site carries only the kiosk's own files");
