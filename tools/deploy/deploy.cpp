@@ -12,7 +12,6 @@
 #include "deploy/kiosk_copy.h"
 #include "support/atomic_file.h"
 #include "support/directory_lock.h"
-#include "support/directory_replacement.h"
 #include "support/durable_files.h"
 #include "support/interruption.h"
 #include "support/paths.h"
@@ -278,9 +277,6 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
                 line.catalogue = manifest.catalogue_file;
             }};
         const BuildResult result = build_kiosk(build);
-        // The build's own lock, beside the staging directory: no other build goes
-        // there while the deploy holds the root's.
-        fs::remove(replacement_lock_file(staging.path), error);
         for (const std::string& message : result.messages) {
             say(message);
         }

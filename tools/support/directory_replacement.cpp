@@ -55,10 +55,6 @@ bool process_gone(const std::string& pid_text) {
 
 } // namespace
 
-fs::path replacement_lock_file(const fs::path& out) {
-    return parent_of(out) / ("." + out.filename().string() + ".lock");
-}
-
 DirectoryReplacement::DirectoryReplacement(const fs::path& out, const std::string& work)
     : out_(out), real_(out) {
     std::error_code error;
@@ -77,7 +73,7 @@ DirectoryReplacement::DirectoryReplacement(const fs::path& out, const std::strin
     const fs::path beside = parent_of(real_);
     refuse_unwritable(beside, out_);
     fs::create_directories(beside);
-    lock_.emplace(replacement_lock_file(out_), work);
+    lock_.emplace(parent_of(out_) / ("." + out_.filename().string() + ".lock"), work);
 
     const std::string prefix = "." + out_.filename().string() + BUILDING;
     for (const fs::directory_entry& entry : fs::directory_iterator(beside)) {

@@ -13,9 +13,6 @@
 
 namespace tool {
 
-// The lock file of out's replacement: .NAME.lock beside it.
-std::filesystem::path replacement_lock_file(const std::filesystem::path& out);
-
 class DirectoryReplacement {
   public:
     // Plans the replacement of out: a directory, a name not yet taken, or a symlink
@@ -23,7 +20,7 @@ class DirectoryReplacement {
     // Before anything is made it refuses (ToolError) a place where the new contents
     // cannot be put in one step: a directory whose parent is not writable, a mount
     // point, a symlink that leads nowhere; and it takes the lock (a file .NAME.lock
-    // beside out), refusing while work says it holds it. Stale staging directories
+    // beside out while it works), refusing while work says it holds it. Stale staging directories
     // of interrupted writers, whose process is gone, are removed, and named in
     // swept().
     DirectoryReplacement(const std::filesystem::path& out, const std::string& work);
