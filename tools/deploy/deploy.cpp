@@ -1,5 +1,7 @@
 #include "deploy/deploy.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -133,10 +135,18 @@ class Deployment {
         }
         std::error_code error;
         if (!fs::exists(root_, error)) {
-            fs::create_directories(root_);
+            fs::create_directories(root_, error);
+            if (error) {
+                throw ToolError(root_.string() + ": cannot make it: " + error.message() +
+                                "; deploy runs as root on the kiosk machine");
+            }
             fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
                                        fs::perms::others_exec);
+        }
+        if (::access(root_.c_str(), W_OK) != 0) {
+            throw ToolError(root_.string() +
+                            ": not writable; deploy runs as root on the kiosk machine");
         }
         lock_.emplace(root_ / ".deploy.lock",
                       "another vgakiosk-tool deploy into " + root_.string());
