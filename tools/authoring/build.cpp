@@ -1,4 +1,5 @@
 #include "authoring/build.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
