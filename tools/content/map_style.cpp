@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "browser/screen.h"
+#include "kiosk_format/colours.h"
 
 namespace tool {
 
