@@ -13,24 +13,17 @@
 #include <thread>
 
 #include "host/frame.h"
+#include "host/input_queue.h"
+#include "host/pacing.h"
+#include "host/screen_changes.h"
 #include "host/window/window_input.h"
-#include "host/window/window_pacing.h"
 #include "host/window/window_view.h"
-#include "platform/adapter.h"
-#include "platform/interrupt.h"
-#include "platform/mouse_driver.h"
 
 namespace host {
 
 namespace {
 
 using Clock = PaceClock;
-
-// The program reads the buttons as a level, a few polls apart (key test, clock, mouse),
-// so a press and its release that arrive together would never be seen. A button
-// therefore keeps its state at least this long before the next press or release is
-// taken; a hand never clicks that fast.
-constexpr auto BUTTON_HOLD = std::chrono::milliseconds(25);
 
 // Asking the display server for events costs more than the rest of a poll together,
 // and the program polls all the time; a few milliseconds apart is still far quicker
@@ -153,7 +146,8 @@ class WindowHost final : public pc::Host {
   private:
     void serve(bool key_read);
     bool take_events();
-    void handle(const SDL_Event& event);
+    double now_ms() const;
+    bool handle(const SDL_Event& event);
     bool screen_or_clock_moved();
     void present_when_due();
     void sleep(const Sleep& sleep);
@@ -164,7 +158,10 @@ class WindowHost final : public pc::Host {
     std::unique_ptr<SDL_Window, SdlDelete> window_;
     std::unique_ptr<SDL_Renderer, SdlDelete> renderer_;
     std::unique_ptr<SDL_Texture, SdlDelete> texture_;
-    WindowInput input_;
+    WindowInput window_input_;
+    InputQueue input_;
+    PcInput pc_input_;
+    std::uint64_t polls_ = 0;
     Frame frame_;
     int texture_width_ = 0;
     int texture_height_ = 0;
@@ -173,15 +170,12 @@ class WindowHost final : public pc::Host {
     Clock::time_point switched_on_ = Clock::now();
     Clock::duration refresh_interval_{};
     Clock::time_point last_present_{};
-    Clock::time_point buttons_free_at_{};
     Clock::time_point next_pump_{};
     Clock::time_point last_activity_{};
     bool input_wakes_ = false;
-    bool button_held_back_ = false; // a press or release waits in SDL's queue
-    std::uint64_t second_ = 0;      // the second the program's clock shows
+    std::uint64_t second_ = 0; // the second the program's clock shows
 
-    std::uint64_t shown_generation_ = 0;
-    std::uint64_t shown_mouse_generation_ = 0;
+    ShownScreen shown_;
     bool frame_stale_ = true;  // the texture is behind the adapter or the pointer
     bool window_stale_ = true; // the window needs presenting again
 };
@@ -260,8 +254,10 @@ void WindowHost::serve(bool key_read) {
     if (frame_stale_ || window_stale_) {
         situation.present_due = last_present_ + refresh_interval_;
     }
-    if (button_held_back_) {
-        situation.button_free = buttons_free_at_;
+    if (const auto free_ms = input_.button_free_ms()) {
+        situation.button_free =
+            switched_on_ + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double, std::milli>(*free_ms));
     }
     situation.key_read = key_read;
     situation.input_wakes = input_wakes_;
@@ -272,8 +268,7 @@ void WindowHost::serve(bool key_read) {
 // screen shows that it is at work.
 bool WindowHost::screen_or_clock_moved() {
     const std::uint64_t second = elapsed_ms() / 1000;
-    const bool moved = second != second_ || pc::adapter().generation != shown_generation_ ||
-                       pc::mouse_generation() != shown_mouse_generation_;
+    const bool moved = second != second_ || shown_.changed();
     second_ = second;
     return moved;
 }
@@ -290,62 +285,63 @@ void WindowHost::sleep(const Sleep& sleep) {
     }
 }
 
-// Handles the events in SDL's queue in order, up to a button that must wait for its
-// turn. Whether any was handled.
+// Takes the events in SDL's queue and hands the PC the input it may see now, in order,
+// up to a button that must wait for its turn. Whether anything was taken.
 bool WindowHost::take_events() {
+    ++polls_;
     if (const Clock::time_point now = Clock::now(); now >= next_pump_) {
         SDL_PumpEvents();
         next_pump_ = now + PUMP_INTERVAL;
     }
     bool took = false;
-    button_held_back_ = false;
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if (WindowInput::moves_button(event)) {
-            const Clock::time_point now = Clock::now();
-            if (now < buttons_free_at_) {
-                button_held_back_ = true;
-                break; // it stays in SDL's queue, and what came after it too
-            }
-            buttons_free_at_ = now + BUTTON_HOLD;
-        }
-        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-        handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        took = handle(event) || took;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    for (const HostInput& input : input_.take(now_ms(), polls_)) {
+        pc_input_.apply(input, fit_4_3(width, height), frame_.width, frame_.height);
         took = true;
     }
     return took;
 }
 
-void WindowHost::handle(const SDL_Event& event) {
+double WindowHost::now_ms() const {
+    return std::chrono::duration<double, std::milli>(Clock::now() - switched_on_).count();
+}
+
+// Whether the event changed the window; input goes into the queue instead.
+bool WindowHost::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // Closing the window is Ctrl-C: the program ends through its own path.
-        pc::raise_interrupt();
-        break;
+        input_.push(InterruptInput{});
+        return false;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
             refresh_interval_ = refresh_interval_of(window_.get());
         }
         window_stale_ = true;
-        break;
+        return true;
     case SDL_RENDER_DEVICE_RESET:
         texture_.reset();
         frame_stale_ = true;
-        break;
+        return true;
     case SDL_RENDER_TARGETS_RESET:
         frame_stale_ = true;
         texture_lost_ = true;
-        break;
+        return true;
     default:
-        input_.deliver(event, window_.get(), frame_.width, frame_.height);
-        break;
+        window_input_.deliver(event, window_.get(), input_);
+        return false;
     }
 }
 
 // Presents the latest screen, at most once a display refresh.
 void WindowHost::present_when_due() {
-    if (pc::adapter().generation != shown_generation_ ||
-        pc::mouse_generation() != shown_mouse_generation_) {
+    if (shown_.changed()) {
         frame_stale_ = true;
     }
     if (!frame_stale_ && !window_stale_) {
@@ -363,8 +359,7 @@ void WindowHost::present_when_due() {
 }
 
 void WindowHost::upload_frame() {
-    shown_generation_ = pc::adapter().generation;
-    shown_mouse_generation_ = pc::mouse_generation();
+    shown_.mark_shown();
     render_frame(frame_);
     if (!texture_ || texture_width_ != frame_.width || texture_height_ != frame_.height) {
         texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,

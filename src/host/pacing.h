@@ -1,4 +1,4 @@
-// How long the window host lets one of the program's polls sleep. The program polls
+// How long a host lets one of the program's polls sleep. The program polls
 // the keyboard, the clock and the mouse without pause, as it did on a PC of its own;
 // the host turns those polls into sleeps that cost a small board next to nothing
 // while the kiosk idles and still answer a visitor within a display frame.

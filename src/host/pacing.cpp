@@ -1,4 +1,4 @@
-#include "host/window/window_pacing.h"
+#include "host/pacing.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-// How long the window host lets a poll sleep: briefly while the program works, until
+// How long a host lets a poll sleep: briefly while the program works, until
 // input, the next second, the next frame or a Ctrl-C check while it idles.
-#include "host/window/window_pacing.h"
+#include "host/pacing.h"
 
 #include <gtest/gtest.h>
 
