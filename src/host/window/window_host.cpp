@@ -14,6 +14,7 @@
 
 #include "host/frame.h"
 #include "host/input_queue.h"
+#include "host/no_display.h"
 #include "host/pacing.h"
 #include "host/screen_changes.h"
 #include "host/window/window_input.h"
@@ -32,16 +33,6 @@ constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(4);
 
 // A display that accepts the connection but never answers would hang the start.
 constexpr auto OPEN_TIMEOUT = std::chrono::seconds(5);
-
-std::string without_display(const std::string& why) {
-    std::string line = "no display can be opened (" + why + "); use --headless to run without one";
-    for (char& c : line) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return line;
-}
 
 // Gives up when opening the display takes too long, with the line a missing display
 // gives, since the caller never gets control back to print it.
@@ -65,7 +56,7 @@ class OpenWatchdog {
         if (!changed_.wait_for(lock, OPEN_TIMEOUT, [this] { return finished_; })) {
             // As main would print it, had it got the error back.
             std::fprintf(stderr, "vgakiosk: %s\n",
-                         without_display("the display does not answer").c_str());
+                         no_display("the display does not answer").c_str());
             std::_Exit(1);
         }
     }
@@ -192,7 +183,7 @@ bool WindowHost::open(const Options& options, std::string& error) {
 
     const OpenWatchdog watchdog;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = without_display(std::string("SDL: ") + SDL_GetError());
+        error = no_display(std::string("SDL: ") + SDL_GetError());
         return false;
     }
     video_ = std::make_unique<SdlVideo>();
@@ -220,7 +211,7 @@ bool WindowHost::open(const Options& options, std::string& error) {
         }
     }
     if (!renderer_) {
-        error = without_display(std::string("no window: ") + SDL_GetError());
+        error = no_display(std::string("no window: ") + SDL_GetError());
         return false;
     }
     const WindowSize smallest = minimum_window_size(desktop.w, desktop.h);
