@@ -8,7 +8,9 @@ Sleep plan_sleep(const PollSituation& s) {
     if (!s.key_read && s.now - s.last_activity < SETTLE_TIME) {
         return {s.now + BUSY_SLEEP, false};
     }
-    PaceClock::time_point until = s.now + IDLE_SLEEP_LIMIT;
+    PaceClock::time_point until =
+        s.now + (s.signal_wakes ? PaceClock::duration(SIGNALLED_SLEEP_LIMIT)
+                                : PaceClock::duration(IDLE_SLEEP_LIMIT));
     if (!s.key_read) {
         until = std::min(until, s.next_second);
     }

@@ -18,6 +18,9 @@ constexpr auto BUSY_SLEEP = std::chrono::milliseconds(1);
 
 // The longest sleep of an idle poll: a Ctrl-C or SIGTERM is seen within it.
 constexpr auto IDLE_SLEEP_LIMIT = std::chrono::milliseconds(100);
+// The longest where the signal itself ends the sleep: what the program waits for
+// (the clock's next second, input) ends it sooner.
+constexpr auto SIGNALLED_SLEEP_LIMIT = std::chrono::seconds(1);
 
 // Where the video driver cannot wake a sleep for input, an idle sleep is cut into
 // steps this short, so that a press is still seen within a display frame.
@@ -29,8 +32,9 @@ struct PollSituation {
     PaceClock::time_point next_second;   // the program's clock shows a new second then
     std::optional<PaceClock::time_point> present_due; // a changed screen is shown then
     std::optional<PaceClock::time_point> button_free; // a held-back press or release is taken then
-    bool key_read = false;    // a blocking key read: the program does nothing until a key
-    bool input_wakes = false; // the video driver can end a sleep when input arrives
+    bool key_read = false;     // a blocking key read: the program does nothing until a key
+    bool input_wakes = false;  // the video driver can end a sleep when input arrives
+    bool signal_wakes = false; // Ctrl-C or SIGTERM ends a sleep
 };
 
 struct Sleep {

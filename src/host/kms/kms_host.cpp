@@ -132,6 +132,7 @@ void ConsoleHost::serve(bool key_read) {
     }
     situation.key_read = key_read;
     situation.input_wakes = devices_.fd() >= 0;
+    situation.signal_wakes = true; // poll() ends with EINTR
     sleep(plan_sleep(situation));
 }
 
