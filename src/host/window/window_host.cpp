@@ -179,11 +179,15 @@ bool WindowHost::open(const Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, video_drivers().c_str());
+    const std::string drivers = video_drivers();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // SDL's console driver needs a GPU's GL; the console host needs none.
+    const std::string hint =
+        drivers == "kmsdrm" ? "; with no desktop, --console shows the kiosk" : "";
 
     const OpenWatchdog watchdog;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = no_display(std::string("SDL: ") + SDL_GetError());
+        error = no_display(std::string("SDL: ") + SDL_GetError() + hint);
         return false;
     }
     video_ = std::make_unique<SdlVideo>();
@@ -211,7 +215,7 @@ bool WindowHost::open(const Options& options, std::string& error) {
         }
     }
     if (!renderer_) {
-        error = no_display(std::string("no window: ") + SDL_GetError());
+        error = no_display(std::string("no window: ") + SDL_GetError() + hint);
         return false;
     }
     const WindowSize smallest = minimum_window_size(desktop.w, desktop.h);
