@@ -44,4 +44,26 @@ struct Sleep {
 
 Sleep plan_sleep(const PollSituation& situation);
 
+// What a host in real time keeps to pace the program's polls: the time since the
+// machine was switched on and the last activity.
+class PollPacer {
+  public:
+    // Time since the switch-on, in whole milliseconds, and finer for the input queue.
+    std::uint64_t elapsed_ms() const;
+    double now_ms() const;
+    // The time point of a time of the input queue's.
+    PaceClock::time_point at_ms(double ms) const;
+
+    // What the poll brought: input taken, a changed screen; a new second on the
+    // program's clock counts as activity too, since the program acts on it.
+    void note_poll(bool took_input, bool screen_changed);
+    // The situation of a poll that took no input, as far as the pacer knows it.
+    PollSituation situation(bool key_read) const;
+
+  private:
+    PaceClock::time_point switched_on_ = PaceClock::now();
+    PaceClock::time_point last_activity_{};
+    std::uint64_t second_ = 0; // the second the program's clock shows
+};
+
 } // namespace host

@@ -49,22 +49,15 @@ class ConsoleHost final : public pc::Host {
     bool open(std::string& error);
 
     void poll() override { serve(false); }
-    std::uint64_t elapsed_ms() override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - switched_on_)
-            .count();
-    }
+    std::uint64_t elapsed_ms() override { return pacer_.elapsed_ms(); }
     void wait_for_key() override { serve(true); }
     [[noreturn]] void power_off(int status) override;
 
   private:
     void serve(bool key_read);
     bool take_input();
-    bool screen_or_clock_moved();
     void present_when_due();
     void sleep(const Sleep& sleep);
-    double now_ms() const {
-        return std::chrono::duration<double, std::milli>(Clock::now() - switched_on_).count();
-    }
     [[noreturn]] void display_lost();
 
     std::unique_ptr<DrmDisplay> display_;
@@ -76,12 +69,10 @@ class ConsoleHost final : public pc::Host {
     Frame frame_;
     std::uint64_t polls_ = 0;
 
-    Clock::time_point switched_on_ = Clock::now();
+    PollPacer pacer_;
     Clock::time_point last_present_{};
-    Clock::time_point last_activity_{};
     Clock::time_point next_input_{};
     bool input_waits_ = false; // the devices' fd was readable: read them at the next poll
-    std::uint64_t second_ = 0; // the second the program's clock shows
 };
 
 bool ConsoleHost::open(std::string& error) {
@@ -111,26 +102,18 @@ bool ConsoleHost::open(std::string& error) {
 void ConsoleHost::serve(bool key_read) {
     ++polls_;
     const bool took = take_input();
-    if (screen_or_clock_moved() || took) {
-        last_activity_ = Clock::now();
-    }
+    pacer_.note_poll(took, shown_.changed());
     present_when_due();
     if (took) {
         return;
     }
-    PollSituation situation;
-    situation.now = Clock::now();
-    situation.last_activity = last_activity_;
-    situation.next_second = switched_on_ + std::chrono::seconds(second_ + 1);
+    PollSituation situation = pacer_.situation(key_read);
     if (shown_.changed() && !display_->busy()) {
         situation.present_due = last_present_ + display_->refresh_interval();
     }
     if (const auto free_ms = input_.button_free_ms()) {
-        situation.button_free =
-            switched_on_ + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double, std::milli>(*free_ms));
+        situation.button_free = pacer_.at_ms(*free_ms);
     }
-    situation.key_read = key_read;
     situation.input_wakes = devices_.fd() >= 0;
     situation.signal_wakes = true; // poll() ends with EINTR
     sleep(plan_sleep(situation));
@@ -143,20 +126,11 @@ bool ConsoleHost::take_input() {
         next_input_ = now + INPUT_INTERVAL;
     }
     bool took = false;
-    for (const HostInput& input : input_.take(now_ms(), polls_)) {
+    for (const HostInput& input : input_.take(pacer_.now_ms(), polls_)) {
         pc_input_.apply(input, display_->view(), frame_.width, frame_.height);
         took = true;
     }
     return took;
-}
-
-// Besides input, the program acts on a new second on its clock, and a change of the
-// screen shows that it is at work.
-bool ConsoleHost::screen_or_clock_moved() {
-    const std::uint64_t second = elapsed_ms() / 1000;
-    const bool moved = second != second_ || shown_.changed();
-    second_ = second;
-    return moved;
 }
 
 // Shows the latest screen, at most once a display refresh, and never while the last

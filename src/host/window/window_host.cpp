@@ -127,19 +127,14 @@ class WindowHost final : public pc::Host {
     bool open(const Options& options, std::string& error);
 
     void poll() override { serve(false); }
-    std::uint64_t elapsed_ms() override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - switched_on_)
-            .count();
-    }
+    std::uint64_t elapsed_ms() override { return pacer_.elapsed_ms(); }
     void wait_for_key() override { serve(true); }
     [[noreturn]] void power_off(int status) override;
 
   private:
     void serve(bool key_read);
     bool take_events();
-    double now_ms() const;
     bool handle(const SDL_Event& event);
-    bool screen_or_clock_moved();
     void present_when_due();
     void sleep(const Sleep& sleep);
     void upload_frame();
@@ -158,13 +153,11 @@ class WindowHost final : public pc::Host {
     int texture_height_ = 0;
     bool texture_lost_ = true; // the texture holds none of the frame: upload it whole
 
-    Clock::time_point switched_on_ = Clock::now();
+    PollPacer pacer_;
     Clock::duration refresh_interval_{};
     Clock::time_point last_present_{};
     Clock::time_point next_pump_{};
-    Clock::time_point last_activity_{};
     bool input_wakes_ = false;
-    std::uint64_t second_ = 0; // the second the program's clock shows
 
     ShownScreen shown_;
     bool frame_stale_ = true;  // the texture is behind the adapter or the pointer
@@ -235,37 +228,20 @@ bool WindowHost::open(const Options& options, std::string& error) {
 // otherwise sleeps as plan_sleep says, and the next call takes what arrived meanwhile.
 void WindowHost::serve(bool key_read) {
     const bool took = take_events();
-    if (screen_or_clock_moved() || took) {
-        last_activity_ = Clock::now();
-    }
+    pacer_.note_poll(took, shown_.changed());
     present_when_due();
     if (took) {
         return;
     }
-    PollSituation situation;
-    situation.now = Clock::now();
-    situation.last_activity = last_activity_;
-    situation.next_second = switched_on_ + std::chrono::seconds(second_ + 1);
+    PollSituation situation = pacer_.situation(key_read);
     if (frame_stale_ || window_stale_) {
         situation.present_due = last_present_ + refresh_interval_;
     }
     if (const auto free_ms = input_.button_free_ms()) {
-        situation.button_free =
-            switched_on_ + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double, std::milli>(*free_ms));
+        situation.button_free = pacer_.at_ms(*free_ms);
     }
-    situation.key_read = key_read;
     situation.input_wakes = input_wakes_;
     sleep(plan_sleep(situation));
-}
-
-// Besides input, the program acts on a new second on its clock, and a change of the
-// screen shows that it is at work.
-bool WindowHost::screen_or_clock_moved() {
-    const std::uint64_t second = elapsed_ms() / 1000;
-    const bool moved = second != second_ || shown_.changed();
-    second_ = second;
-    return moved;
 }
 
 void WindowHost::sleep(const Sleep& sleep) {
@@ -296,15 +272,11 @@ bool WindowHost::take_events() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window_.get(), &width, &height);
-    for (const HostInput& input : input_.take(now_ms(), polls_)) {
+    for (const HostInput& input : input_.take(pacer_.now_ms(), polls_)) {
         pc_input_.apply(input, fit_4_3(width, height), frame_.width, frame_.height);
         took = true;
     }
     return took;
-}
-
-double WindowHost::now_ms() const {
-    return std::chrono::duration<double, std::milli>(Clock::now() - switched_on_).count();
 }
 
 // Whether the event changed the window; input goes into the queue instead.
