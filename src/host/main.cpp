@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         headless->start();
         machine_host = std::move(headless);
     } else {
-        machine_host = options.console ? host::open_console_host(options, error)
+        machine_host = options.console ? host::open_console_host(error)
                                        : host::open_window_host(options, error);
         if (!machine_host) {
             return refuse(error, 1);

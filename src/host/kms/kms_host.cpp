@@ -187,7 +187,7 @@ void ConsoleHost::power_off(int status) {
 
 } // namespace
 
-std::unique_ptr<pc::Host> open_console_host(const Options&, std::string& error) {
+std::unique_ptr<pc::Host> open_console_host(std::string& error) {
     auto console_host = std::make_unique<ConsoleHost>();
     if (!console_host->open(error)) {
         return nullptr;

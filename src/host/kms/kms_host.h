@@ -6,12 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "host/options.h"
 #include "platform/host.h"
 
 namespace host {
 
 // nullptr, with the line to give in error, when no display can be opened.
-std::unique_ptr<pc::Host> open_console_host(const Options& options, std::string& error);
+std::unique_ptr<pc::Host> open_console_host(std::string& error);
 
 } // namespace host
