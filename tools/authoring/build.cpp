@@ -1,8 +1,5 @@
 #include "authoring/build.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -10,20 +7,27 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "authoring/build_cache.h"
 #include "authoring/kiosk_file_names.h"
 #include "authoring/map_geometry.h"
 #include "authoring/panel_text.h"
+#include "authoring/shared_bounds.h"
 #include "authoring/strips.h"
-#include "browser/text_name.h"
 #include "content/check.h"
 #include "content/convert.h"
 #include "content/findings.h"
 #include "content/outline_overlaps.h"
 #include "image/image_io.h"
-#include "picture/line_buffer.h"
+#include "kiosk_format/catalogue_format.h"
+#include "kiosk_format/files.h"
 #include "support/atomic_file.h"
+#include "support/counted.h"
+#include "support/directory_replacement.h"
+#include "support/interruption.h"
+#include "support/paths.h"
 #include "support/tool_error.h"
 #include "text/text_cp437.h"
 
@@ -34,10 +38,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Part of every output's key: a change to how outputs are made makes them all anew.
-constexpr const char* RECIPE = "vgakiosk-build 1";
+constexpr const char* RECIPE = "vgakiosk-build 2";
 
-// A catalogue line holds at most 78 characters.
-constexpr std::size_t MAX_NAME = 78;
+// A name fills a catalogue line at most.
+constexpr std::size_t MAX_NAME = CATALOGUE_LINE_CHARACTERS;
 
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -52,35 +56,6 @@ std::string cp437_line(const std::string& utf8) {
         s.pop_back();
     }
     return s;
-}
-
-// Removes a directory with everything in it when it goes out of scope, unless kept.
-struct Staging {
-    fs::path path;
-    bool keep = false;
-    ~Staging() {
-        if (!keep) {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    }
-};
-
-// Puts the finished build in place of out_dir in one step where the system can swap
-// two directories, so that out_dir is always either the old build or the new one.
-void commit(const fs::path& staging, const fs::path& out) {
-    std::error_code error;
-    if (!fs::exists(out, error)) {
-        fs::rename(staging, out);
-        return;
-    }
-    if (renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, out.c_str(), RENAME_EXCHANGE) != 0) {
-        const fs::path old = staging.string() + ".old";
-        fs::rename(out, old);
-        fs::rename(staging, out);
-        fs::rename(old, staging);
-    }
-    fs::remove_all(staging, error); // now the old build
 }
 
 struct Entry {
@@ -108,17 +83,20 @@ class Builder {
         manifest_ = parse_manifest(read_whole_file(manifest_path_), manifest_path_);
         refuse_foreign_out_dir();
         old_cache_ = BuildCache::load(out_.string());
+        refuse_files_no_build_made();
+        const InterruptGuard interrupts;
+        DirectoryReplacement replacement(out_, "another build into " + out_.string());
+        for (const std::string& swept : replacement.swept()) {
+            result_.messages.push_back("removed " + swept +
+                                       ", left by a build that was interrupted");
+        }
         cache_ = old_cache_;
         cache_.forget_outputs();
         name_files();
         if (result_.errors > 0) {
             return result_;
         }
-        Staging staging{out_.parent_path() /
-                        ("." + out_.filename().string() + ".building-" + std::to_string(getpid()))};
-        fs::remove_all(staging.path);
-        fs::create_directories(staging.path);
-        staging_ = staging.path;
+        staging_ = replacement.staging();
 
         make_strips();
         make_map();
@@ -137,13 +115,20 @@ class Builder {
         if (result_.errors > 0) {
             return result_;
         }
-        cache_.set_title(manifest_.title);
-        write_file_atomically((staging_ / BUILD_CACHE_NAME).string(), cache_.text());
         if (request_.finish) {
             request_.finish(staging_.string(), manifest_, check_);
         }
-        commit(staging_, out_);
-        staging.keep = true;
+        std::set<std::string> files;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(staging_)) {
+            if (!e.is_directory()) {
+                files.insert(e.path().lexically_relative(staging_).string());
+            }
+        }
+        cache_.set_files(std::move(files));
+        cache_.set_title(manifest_.title);
+        write_file_atomically((staging_ / BUILD_CACHE_NAME).string(), cache_.text());
+        throw_if_interrupted();
+        replacement.commit();
         return result_;
     }
 
@@ -172,8 +157,25 @@ class Builder {
                manifest_file_name(e.file) + ")";
     }
 
-    std::string source_path(const std::string& name) const {
-        return fs::path(name).is_absolute() ? name : (source_ / name).string();
+    std::string source_path(const std::string& name) const { return (source_ / name).string(); }
+
+    // A source of the manifest, refused (reported) when it is absolute or leads out of
+    // the source folder, by ".." or by a symlink: a build shows only the folder's own
+    // files, never one of the system's.
+    bool inside_source(const std::string& name, int line, const std::string& where,
+                       const std::string& what) {
+        std::error_code error;
+        const fs::path top = fs::weakly_canonical(source_, error);
+        const fs::path real = fs::weakly_canonical(source_ / name, error);
+        if (!fs::path(name).is_absolute() && lies_within(real, top)) {
+            return true;
+        }
+        note(Severity::error, line, where,
+             what + " '" + name + "' lies outside the source folder" +
+                 (fs::path(name).is_absolute() || error ? ""
+                                                        : " (it leads to " + real.string() + ")") +
+                 "; a build takes only the folder's own files");
+        return false;
     }
 
     void refuse_foreign_out_dir() const {
@@ -207,6 +209,44 @@ class Builder {
         return name_problem(name);
     }
 
+    // A rebuild replaces out_dir as a whole: a file in it that no build made (one the
+    // operator put there) would be lost, so it is named and nothing is done.
+    void refuse_files_no_build_made() const {
+        std::error_code error;
+        if (!fs::is_directory(out_, error) || !fs::exists(out_ / BUILD_CACHE_NAME, error)) {
+            return;
+        }
+        std::vector<std::string> foreign;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(out_)) {
+            const std::string name = e.path().lexically_relative(out_).string();
+            if (!e.is_directory() && name != BUILD_CACHE_NAME && !made_by_a_build(name)) {
+                foreign.push_back(name);
+            }
+        }
+        if (foreign.empty()) {
+            return;
+        }
+        std::string names;
+        for (std::size_t i = 0; i < foreign.size() && i < 5; ++i) {
+            names += (i == 0 ? "" : ", ") + foreign[i];
+        }
+        if (foreign.size() > 5) {
+            names += " and " + std::to_string(foreign.size() - 5) + " more";
+        }
+        throw ToolError(out_.string() + ": holds files that no build made (" + names +
+                        "); a rebuild replaces the directory as a whole, so move them out "
+                        "first. Nothing was converted");
+    }
+
+    bool made_by_a_build(const std::string& name) const {
+        if (!old_cache_.files().empty()) {
+            return old_cache_.files().contains(name);
+        }
+        // The cache of a build that kept no list of its files.
+        return old_cache_.output(name) || name == manifest_.catalogue_file ||
+               name == "preview.png" || name.starts_with(".vgakiosk-thumbnails/");
+    }
+
     // Every file of the kiosk gets its name: explicit ones first, then the generated
     // 8.3 names, none alike when case is ignored, as DOS compares them.
     void name_files() {
@@ -220,7 +260,7 @@ class Builder {
                          " (DOS does not tell upper and lower case apart)");
             }
         };
-        for (const char* fixed : {"first.vga", "text1.vga", "text2.vga"}) {
+        for (const char* fixed : FIXED_FILES) {
             taken.emplace(upper(fixed), std::string("the kiosk's fixed file ") + fixed);
         }
         taken.emplace(upper(BUILD_CACHE_NAME), "the build's cache");
@@ -252,6 +292,10 @@ class Builder {
             take(e.file, "the picture of " + picture_of(e), e.picture->line, picture_of(e));
             take(e.text_file, "the text of " + picture_of(e), e.picture->line, picture_of(e));
         }
+        // Bases alike in their first six characters make names alike (a two-digit
+        // number leaves six for the base): the last number given to each such group,
+        // so that thousands of pictures are not each tried against every name before.
+        std::map<std::string, int> last_number;
         for (Entry& e : entries_) {
             if (!e.file.empty()) {
                 continue;
@@ -260,8 +304,8 @@ class Builder {
             if (base.empty()) {
                 base = "PLACE";
             }
-            for (int n = 1;; ++n) {
-                std::string number = std::to_string(n);
+            for (int& n = last_number[base.substr(0, 6)];;) {
+                std::string number = std::to_string(++n);
                 number.insert(0, number.size() < 2 ? 2 - number.size() : 0, '0');
                 const std::string name =
                     base.substr(0, 8 - std::min<std::size_t>(number.size(), 8)) + number + ".VGA";
@@ -286,7 +330,11 @@ class Builder {
         const fs::path previous = out_ / name;
         const auto known = old_cache_.output(name);
         std::error_code error;
-        if (known && known->key == key && fs::is_regular_file(previous, error)) {
+        throw_if_interrupted();
+        // Taken over only when its content is still what the last build made: the
+        // cache's word alone would keep a file that anything else has changed.
+        if (known && known->key == key && known->content && fs::is_regular_file(previous, error) &&
+            content_hash(read_whole_file(previous.string())) == *known->content) {
             fs::create_hard_link(previous, target, error);
             if (error) {
                 fs::copy_file(previous, target, error);
@@ -294,6 +342,20 @@ class Builder {
             if (!error) {
                 cache_.set_output(name, *known);
                 ++result_.reused;
+                made_.emplace(key, name);
+                return;
+            }
+        }
+        // Made from the same source in the same way as a file made before it in this
+        // build (a photograph shown at several places, texts alike): linked to it.
+        if (const auto same = made_.find(key); same != made_.end()) {
+            fs::create_hard_link(staging_ / same->second, target, error);
+            if (error) {
+                fs::copy_file(staging_ / same->second, target, error);
+            }
+            if (!error) {
+                cache_.set_output(name, *cache_.output(same->second));
+                result_.converted.push_back(name);
                 return;
             }
         }
@@ -306,14 +368,20 @@ class Builder {
             return;
         }
         write_file_atomically(target.string(), bytes);
-        cache_.set_output(name, {key, made_detail});
+        cache_.set_output(name, {key, made_detail,
+                                 content_hash(std::string_view(
+                                     reinterpret_cast<const char*>(bytes.data()), bytes.size()))});
         result_.converted.push_back(name);
+        made_.emplace(key, name);
     }
 
     // The hash of a source file, or nothing (reported) when it cannot be read.
     std::optional<std::uint64_t> source_key(const std::string& file, int line,
                                             const std::string& where, const std::string& what) {
         std::error_code error;
+        if (!inside_source(file, line, where, what)) {
+            return std::nullopt;
+        }
         if (!fs::is_regular_file(source_path(file), error)) {
             note(Severity::error, line, where, what + " '" + file + "' is missing");
             return std::nullopt;
@@ -367,10 +435,11 @@ class Builder {
     }
 
     void make_strips() {
-        make_strip("text1.vga", RawKind::title, manifest_.title_strip, {manifest_.title},
+        make_strip(TITLE_STRIP_FILE, RawKind::title, manifest_.title_strip, {manifest_.title},
                    "the title strip");
-        make_strip("text2.vga", RawKind::bottom, manifest_.bottom_strip, {""}, "the bottom strip");
-        make_strip("first.vga", RawKind::splash, manifest_.splash, {manifest_.title}, "the splash");
+        make_strip(BOTTOM_STRIP_FILE, RawKind::bottom, manifest_.bottom_strip, {""},
+                   "the bottom strip");
+        make_strip(SPLASH_FILE, RawKind::splash, manifest_.splash, {manifest_.title}, "the splash");
     }
 
     void make_map() {
@@ -379,11 +448,15 @@ class Builder {
         if (!key) {
             return;
         }
-        output(manifest_.map_file, content_hash(hex_digits(*key), content_hash(RECIPE)), "",
-               manifest_.map_line, "the map", [&](std::string& detail) {
+        const std::uint64_t recipe =
+            content_hash(std::string(RECIPE) + "map " + map_style_name(manifest_.map_style));
+        output(manifest_.map_file, content_hash(hex_digits(*key), recipe), "", manifest_.map_line,
+               "the map", [&](std::string& detail) {
                    const RgbImage image = read_image(source_path(manifest_.map_image));
-                   detail = std::to_string(image.width) + " " + std::to_string(image.height);
-                   ConvertOptions options{RawKind::map, Dither::none, Fit::letterbox,
+                   const MapStyleChoice style = choose_map_style(image, manifest_.map_style);
+                   detail = std::to_string(image.width) + " " + std::to_string(image.height) +
+                            (style.worth_a_note ? " " + style.why : "");
+                   ConvertOptions options{RawKind::map, style.dither, Fit::letterbox,
                                           Overflow::closest};
                    return convert_picture(image, options).bytes;
                });
@@ -391,10 +464,20 @@ class Builder {
         if (!made) {
             return;
         }
-        std::istringstream size(made->detail);
+        // The detail: the image's width and height, then how it was made when that is
+        // worth a note.
+        std::istringstream detail(made->detail);
         int w = 0, h = 0;
-        size >> w >> h;
+        detail >> w >> h;
         geometry_.emplace(w, h);
+        std::string style;
+        std::getline(detail >> std::ws, style);
+        if (!style.empty()) {
+            note(Severity::note, manifest_.map_line, "the map",
+                 style + (manifest_.map_style == MapStyle::automatic
+                              ? "; map_style = \"flat\" or \"dithered\" chooses"
+                              : ""));
+        }
     }
 
     void make_picture(const Entry& e) {
@@ -416,6 +499,10 @@ class Builder {
             utf8 = *e.picture->text;
         } else {
             std::error_code error;
+            if (!inside_source(*e.picture->text_file, e.picture->line, picture_of(e),
+                               "the text file")) {
+                return;
+            }
             if (!fs::is_regular_file(source_path(*e.picture->text_file), error)) {
                 note(Severity::error, e.picture->line, picture_of(e),
                      "the text file '" + *e.picture->text_file + "' is missing");
@@ -425,9 +512,20 @@ class Builder {
         }
         const PanelText text = make_panel_text(utf8);
         const std::string source = e.picture->text_file.value_or("the text");
-        for (const auto& p : text.problems) {
+        // The first few problems of a text, then how many more, so that a long text
+        // full of them is not told character by character.
+        constexpr std::size_t NAMED = 3;
+        for (std::size_t i = 0; i < text.problems.size() && i < NAMED; ++i) {
             note(Severity::warning, e.picture->line, picture_of(e),
-                 source + " line " + std::to_string(p.line) + ": " + p.what);
+                 source + " line " + std::to_string(text.problems[i].line) + ": " +
+                     text.problems[i].what);
+        }
+        if (text.problems.size() > NAMED) {
+            note(Severity::warning, e.picture->line, picture_of(e),
+                 source + ": " +
+                     counted(static_cast<long long>(text.problems.size() - NAMED), "more problem",
+                             "more problems") +
+                     " from line " + std::to_string(text.problems[NAMED].line) + " on");
         }
         if (!text.lookalikes.empty()) {
             note(Severity::note, e.picture->line, picture_of(e), source + ": " + text.lookalikes);
@@ -438,18 +536,13 @@ class Builder {
                });
     }
 
-    struct Screen {
-        int top, left, bottom, right;
-        bool operator==(const Screen&) const = default;
-        int bound(int k) const { return k == 0 ? top : k == 1 ? left : k == 2 ? bottom : right; }
-    };
-    Screen screen_of(const PlaceSource& p) const {
+    ScreenRect screen_of(const PlaceSource& p) const {
         return {geometry_->screen_y(p.y1), geometry_->screen_x(p.x1), geometry_->screen_y(p.y2),
                 geometry_->screen_x(p.x2)};
     }
 
     Rectangle screen_rectangle(const PlaceSource& p) const {
-        const Screen s = screen_of(p);
+        const ScreenRect s = screen_of(p);
         return {static_cast<std::int16_t>(s.top), static_cast<std::int16_t>(s.left),
                 static_cast<std::int16_t>(s.bottom), static_cast<std::int16_t>(s.right)};
     }
@@ -457,7 +550,7 @@ class Builder {
     void write_catalogue() {
         std::string text = std::to_string(entries_.size() - 1) + "\r\n";
         for (const Entry& e : entries_) {
-            const Screen s = screen_of(*e.place);
+            const ScreenRect s = screen_of(*e.place);
             text += std::to_string(s.top) + "," + std::to_string(s.left) + "," +
                     std::to_string(s.bottom) + "," + std::to_string(s.right) + "\r\n" + e.file +
                     "\r\n";
@@ -512,7 +605,7 @@ class Builder {
                          ") reaches outside the map image, " + std::to_string(w) + "x" +
                          std::to_string(h) + " pixels");
             } else {
-                const Screen s = screen_of(p);
+                const ScreenRect s = screen_of(p);
                 if (s.left < MAP_LEFT || s.top < MAP_TOP || s.right > MAP_RIGHT ||
                     s.bottom > MAP_BOTTOM) {
                     note(Severity::error, p.outline_line, place_of(p),
@@ -526,17 +619,17 @@ class Builder {
     }
 
     // A one-pixel move of bound k of place p that shares it with no other place, as
-    // a change of the manifest's outline, if one exists.
-    std::optional<std::string> mend(std::size_t p, int k,
-                                    const std::vector<Screen>& screens) const {
+    // a change of the manifest's outline, if one exists. used: the values of each
+    // bound that some place has.
+    std::optional<std::string> mend(std::size_t p, int k, const std::vector<ScreenRect>& screens,
+                                    const std::array<std::unordered_set<int>, 4>& used) const {
         static const char* const CORNER[4] = {"y1", "x1", "y2", "x2"};
         const PlaceSource& place = manifest_.places[p];
         const int values[4] = {place.y1, place.x1, place.y2, place.x2};
         const int outward = k < 2 ? -1 : 1;
         for (const int step : {outward, -outward}) {
             const int target = screens[p].bound(k) + step;
-            const bool free = std::none_of(screens.begin(), screens.end(),
-                                           [&](const Screen& s) { return s.bound(k) == target; });
+            const bool free = !used[static_cast<std::size_t>(k)].contains(target);
             const auto source = k % 2 == 0 ? geometry_->source_y(target, k == 2)
                                            : geometry_->source_x(target, k == 3);
             if (free && source) {
@@ -548,36 +641,70 @@ class Builder {
         return std::nullopt;
     }
 
+    // One line a place, naming the first few places it shares a bound with and how
+    // many there are in all, so that a kiosk of thousands of places stays readable.
     void report_shared_bounds() {
         static const char* const BOUND[4] = {"top", "left", "bottom", "right"};
-        std::vector<Screen> screens;
+        constexpr std::size_t NAMED = 3;
+        std::vector<ScreenRect> screens;
+        std::array<std::unordered_set<int>, 4> used;
         for (const PlaceSource& p : manifest_.places) {
             screens.push_back(screen_of(p));
+            for (int k = 0; k < 4; ++k) {
+                used[static_cast<std::size_t>(k)].insert(screens.back().bound(k));
+            }
         }
-        for (std::size_t j = 0; j < screens.size(); ++j) {
-            for (std::size_t i = 0; i < j; ++i) {
-                if (screens[i] == screens[j]) {
-                    continue; // check reports places with the same outline
+        auto bound_text = [&](std::size_t p, int k) {
+            return std::string(BOUND[k]) + " (screen " + (k % 2 ? "x " : "y ") +
+                   std::to_string(screens[p].bound(k)) + ")";
+        };
+        auto other_text = [&](std::size_t p) {
+            const PlaceSource& other = manifest_.places[p];
+            return place_of(other) + " (line " + std::to_string(other.outline_line) + ")";
+        };
+        for (const Sharing& s : shared_bounds(screens, NAMED)) {
+            const PlaceSource& b = manifest_.places[s.place];
+            if (s.others == 1 && s.first.size() == 1) {
+                const SharedBound& only = s.first.front();
+                auto fix = mend(s.place, only.bound, screens, used);
+                if (!fix) {
+                    fix = mend(only.other, only.bound, screens, used);
                 }
-                for (int k = 0; k < 4; ++k) {
-                    if (screens[i].bound(k) != screens[j].bound(k)) {
-                        continue;
-                    }
-                    auto fix = mend(j, k, screens);
-                    if (!fix) {
-                        fix = mend(i, k, screens);
-                    }
-                    const PlaceSource& a = manifest_.places[i];
-                    const PlaceSource& b = manifest_.places[j];
-                    note(Severity::warning, b.outline_line, place_of(b),
-                         "shares its " + std::string(BOUND[k]) + " (screen " +
-                             (k % 2 ? "x " : "y ") + std::to_string(screens[j].bound(k)) +
-                             ") with " + place_of(a) + " (line " + std::to_string(a.outline_line) +
-                             "): while either is current, the other cannot be chosen on the map; " +
-                             (fix ? *fix + " to mend it"
-                                  : "move one of them by a pixel to mend it"));
+                note(Severity::warning, b.outline_line, place_of(b),
+                     "shares its " + bound_text(s.place, only.bound) + " with " +
+                         other_text(only.other) +
+                         ": while either is current, the other cannot be chosen on the map; " +
+                         (fix ? *fix + " to mend it" : "move one of them by a pixel to mend it"));
+                continue;
+            }
+            std::string named;
+            std::set<std::size_t> named_places;
+            for (const SharedBound& pair : s.first) {
+                named += (named.empty() ? "its " : "; its ") + bound_text(s.place, pair.bound) +
+                         " with " + other_text(pair.other);
+                named_places.insert(pair.other);
+            }
+            if (s.others > named_places.size()) {
+                named += "; and " + counted(static_cast<long long>(s.others - named_places.size()),
+                                            "more place", "more places");
+            }
+            std::string fixes;
+            bool mended = true;
+            for (int k = 0; k < 4; ++k) {
+                if (s.bounds[static_cast<std::size_t>(k)]) {
+                    const auto fix = mend(s.place, k, screens, used);
+                    mended = mended && fix.has_value();
+                    fixes += fix ? (fixes.empty() ? "" : " and ") + *fix : "";
                 }
             }
+            note(Severity::warning, b.outline_line, place_of(b),
+                 "shares bounds with " +
+                     counted(static_cast<long long>(s.others), "earlier place", "earlier places") +
+                     ": " + named +
+                     ": while one of two such places is current, the other cannot be chosen on "
+                     "the map; " +
+                     (mended && !fixes.empty() ? fixes + " to mend it"
+                                               : "move it by a pixel to mend it"));
         }
     }
 
@@ -607,6 +734,7 @@ class Builder {
     Manifest manifest_;
     BuildCache old_cache_, cache_;
     std::vector<Entry> entries_;
+    std::unordered_map<std::uint64_t, std::string> made_; // key: the file first made with it
     std::optional<MapGeometry> geometry_;
     BuildResult result_;
     CheckReport check_;
@@ -620,7 +748,8 @@ std::string name_problem(const std::string& name) {
                "line end included, for the text file's name)";
     }
     if (name.size() > MAX_NAME) {
-        return "is longer than the 78 characters that a catalogue line holds";
+        return "is longer than the " + std::to_string(MAX_NAME) +
+               " characters that a catalogue line holds";
     }
     if (name.find_first_of("/\\:") != std::string::npos) {
         return "names a directory or drive; the build writes every file beside the catalogue";
@@ -638,8 +767,8 @@ std::string name_problem(const std::string& name) {
 
 std::string text_name_of(const std::string& picture) {
     // The kiosk derives it from the catalogue's stored line, line end included.
-    char name[LINE_BUFFER_BYTES + 3];
-    derive_text_name((picture.substr(0, LINE_BUFFER_BYTES - 2) + "\n").c_str(), name);
+    char name[TEXT_NAME_BYTES];
+    derive_text_name((picture.substr(0, TEXT_NAME_SOURCE_CHARACTERS - 1) + "\n").c_str(), name);
     return name;
 }
 

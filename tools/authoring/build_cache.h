@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "support/content_hash.h"
@@ -23,10 +24,12 @@ class BuildCache {
     // time of change differ from the last build's.
     std::uint64_t source_hash(const std::string& path);
 
-    // The key and the detail (such as a picture's size) an output was last made with.
+    // The key and the detail (such as a picture's size) an output was last made with,
+    // and the hash of the content made, which a file taken over must still have.
     struct Output {
         std::uint64_t key;
         std::string detail;
+        std::optional<std::uint64_t> content;
     };
     std::optional<Output> output(const std::string& name) const;
     void set_output(const std::string& name, Output output) { outputs_[name] = std::move(output); }
@@ -35,6 +38,11 @@ class BuildCache {
     // The kiosk's title, as its manifest gave it; empty when not known.
     const std::string& title() const { return title_; }
     void set_title(std::string title) { title_ = std::move(title); }
+
+    // Every file the build put into its directory (relative names), so that a rebuild
+    // knows which files no build made. Empty for a cache of a build that kept none.
+    const std::set<std::string>& files() const { return files_; }
+    void set_files(std::set<std::string> files) { files_ = std::move(files); }
 
   private:
     struct Stamp {
@@ -45,6 +53,8 @@ class BuildCache {
     std::map<std::string, Stamp> sources_;
     std::map<std::string, Output> outputs_;
     std::string title_;
+
+    std::set<std::string> files_;
 };
 
 } // namespace tool

@@ -15,6 +15,7 @@
 #include "content/text_file_check.h"
 #include "image/image_io.h"
 #include "image/palette.h"
+#include "kiosk_format/files.h"
 #include "platform/dos_names.h"
 #include "support/atomic_file.h"
 #include "support/tool_error.h"
@@ -54,9 +55,9 @@ class Unpacker {
                                             : m.title;
         m.map_file = manifest_file_name(fs::path(request_.map).filename().string());
         m.catalogue_file = manifest_file_name(fs::path(request_.catalogue).filename().string());
-        m.title_strip.image = image_of("text1.vga", RawKind::title);
-        m.bottom_strip.image = image_of("text2.vga", RawKind::bottom);
-        m.splash.image = image_of("first.vga", RawKind::splash);
+        m.title_strip.image = image_of(TITLE_STRIP_FILE, RawKind::title);
+        m.bottom_strip.image = image_of(BOTTOM_STRIP_FILE, RawKind::bottom);
+        m.splash.image = image_of(SPLASH_FILE, RawKind::splash);
         m.map_image = image_of(request_.map, RawKind::map);
 
         // The exported map is its shown part, on which source pixels are screen pixels.
@@ -176,7 +177,8 @@ class Unpacker {
             if (unshown > 0) {
                 result_.messages.push_back(
                     manifest_file_name(name) + ": " + std::to_string(unshown) +
-                    " pixels of colour 16, which adapters 1 and 2 show black; a build makes "
+                    " pixels of colour " + std::to_string(CUBE_UNSHOWN_INDEX) +
+                    ", which adapters 1 and 2 show black; a build makes "
                     "them of the colours around it, so they differ from this file");
             }
         }
@@ -209,9 +211,10 @@ class Unpacker {
             if (piece->line_end) {
                 text.pop_back();
             } else if (static_cast<int>(text.size()) > PANEL_WRAP_COLUMNS) {
-                result_.messages.push_back(manifest_file_name(e.text_file()) + ":" +
-                                           std::to_string(piece->line) +
-                                           ": a row of 75 characters, which a build wraps at 74");
+                result_.messages.push_back(
+                    manifest_file_name(e.text_file()) + ":" + std::to_string(piece->line) +
+                    ": a row of " + std::to_string(PANEL_PIECE_CHARACTERS) +
+                    " characters, which a build wraps at " + std::to_string(PANEL_WRAP_COLUMNS));
             }
             const std::string line = cp437_to_utf8(text);
             if (row == 0) {

@@ -6,8 +6,10 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "content/convert.h"
+#include "content/map_style.h"
 #include "image/image_io.h"
 #include "support/atomic_file.h"
+#include "support/same_file.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -32,6 +34,30 @@ void parse_size(const std::string& text, int& width, int& height) {
     }
 }
 
+bool is_picture_file(const std::string& head) {
+    return head.starts_with("\x89PNG\r\n\x1A\n") || head.starts_with("\xFF\xD8\xFF") ||
+           head.starts_with("GIF8");
+}
+
+// An existing output is replaced only when it is a file of the kind being written
+// (is_kind judges its first bytes and its size), or when --force says so.
+template <class IsKind>
+void refuse_overwriting(const std::string& output, const std::string& kind, IsKind is_kind) {
+    std::error_code error;
+    const auto status = std::filesystem::status(output, error);
+    if (!std::filesystem::exists(status)) {
+        return;
+    }
+    if (std::filesystem::is_regular_file(status)) {
+        const std::string bytes = read_whole_file(output);
+        if (is_kind(bytes.substr(0, 8), bytes.size())) {
+            return;
+        }
+    }
+    throw ToolError(output + ": exists and is not " + kind +
+                    "; it was not overwritten (give --force to replace it)");
+}
+
 } // namespace
 
 int run_convert(const Args& args) {
@@ -48,15 +74,24 @@ int run_convert(const Args& args) {
         "of the shown size is taken pixel for pixel at the top left (so the templates\n"
         "of 'vgakiosk-tool template' come back exactly); any other is scaled (Lanczos-3\n"
         "in linear light) to fit the shown part, aspect kept and centred with bars of\n"
-        "colour 0, or with --crop to fill it, its edges cut off.\n"
+        "colour 0, or with --crop to fill it, its edges cut off. The aspect is kept as\n"
+        "the screen shows it: a picture's 640x400 pixels fill the 4:3 screen, each 1.2\n"
+        "times as tall as wide, so pictures are made from a 4:3 shape (a 640x480 one,\n"
+        "such as the splash's template, becomes exactly 640x400; 320x200, plain VGA's\n"
+        "size, is doubled).\n"
         "Pictures are dithered (serpentine error diffusion in linear light, so that\n"
-        "dithered areas keep their brightness); the map and the strips are not, so that\n"
-        "lines stay clean: each colour becomes the nearest palette colour (CIELAB).\n"
+        "dithered areas keep their brightness); the strips are not, so that lines stay\n"
+        "clean: each colour becomes the nearest palette colour (CIELAB). A map is\n"
+        "dithered when it looks like a photograph (more than 1024 colours and at least\n"
+        "30 % of neighbouring pixels in gradients), in the browser colours less the\n"
+        "outline colours 4 and 14, else kept flat; a note says when and why.\n"
         "The cube's brightest colour is (195, 227, 227): a colour the cube cannot show\n"
         "becomes the one it can that looks most like it (CIELAB), losing some lightness\n"
         "and saturation; --keep-hue dims such colours as a whole instead, keeping their\n"
         "hue. Pictures never use the cube's colour 16, which adapters 1 and 2 show\n"
-        "black once the browser has been shown.");
+        "black once the browser has been shown. OUTPUT must not be PICTURE itself, and\n"
+        "a file there is replaced only when it is a raw file of the kind (its size, not\n"
+        "a PNG or JPEG), unless --force is given; it keeps its mode.");
     std::string kind_name, input, output;
     bool dither = false, no_dither = false, crop = false, fit = false, keep_hue = false;
     line.app.add_option("--kind", kind_name, "picture, splash, map, title or bottom")
@@ -66,6 +101,8 @@ int run_convert(const Args& args) {
     line.app.add_flag("--crop", crop, "fill the shown part, cutting the picture's edges");
     line.app.add_flag("--fit", fit, "fit inside the shown part, with bars (the default)");
     line.app.add_flag("--keep-hue", keep_hue, "dim colours beyond the cube as a whole");
+    bool force = false;
+    line.app.add_flag("--force", force, "replace an OUTPUT that is not a raw file of its kind");
     line.app.add_option("PICTURE", input, "a PNG or JPEG")->required();
     line.app.add_option("OUTPUT", output, "the raw file to write")->required();
     if (!line.parse(args)) {
@@ -78,11 +115,33 @@ int run_convert(const Args& args) {
                                  : default_dither(options.kind);
     options.fit = crop ? Fit::crop : Fit::letterbox;
     options.overflow = keep_hue ? Overflow::keep_hue : Overflow::closest;
-    const Converted converted = convert_picture(read_image(input), options);
+    refuse_same_file(input, output);
+    if (!force) {
+        const RawFormat& format = raw_format(options.kind);
+        refuse_overwriting(output, "a raw " + format.description,
+                           [&](const std::string& head, std::size_t size) {
+                               return size == format.bytes() && !is_picture_file(head);
+                           });
+    }
+    const RgbImage image = read_image(input);
+    std::string style_note;
+    if (options.kind == RawKind::map) {
+        const MapStyleChoice style = choose_map_style(image, dither      ? MapStyle::dithered
+                                                             : no_dither ? MapStyle::flat
+                                                                         : MapStyle::automatic);
+        options.dither = style.dither;
+        if (style.worth_a_note) {
+            style_note = style.why + "; --dither or --no-dither chooses";
+        }
+    }
+    const Converted converted = convert_picture(image, options);
     write_file_atomically(output, converted.bytes);
     const RawFormat& format = raw_format(options.kind);
     std::printf("%s: %s, %zu bytes, from %s %s\n", output.c_str(), format.description.c_str(),
                 converted.bytes.size(), input.c_str(), converted.how.c_str());
+    if (!style_note.empty()) {
+        std::printf("%s: note: %s\n", output.c_str(), style_note.c_str());
+    }
     return 0;
 }
 
@@ -91,15 +150,25 @@ int run_export(const Args& args) {
                      "Writes a raw file as a PNG, the whole file, in the colours the kiosk shows.\n"
                      "The size comes from the file's length (256000: 640x400, 65536: 256x256,\n"
                      "3900: 130x30, 19200: 640x30) unless given; 640x400 is in the colour cube,\n"
-                     "every other size in the browser colours, unless --palette says otherwise.");
+                     "every other size in the browser colours, unless --palette says otherwise.\n"
+                     "OUTPUT.png must not be RAWFILE itself; a file there that is not a PNG is\n"
+                     "replaced only with --force.");
     std::string size, palette, input, output;
     line.app.add_option("--size", size, "the picture's size, for instance 320x200")
         ->type_name("WIDTHxHEIGHT");
     line.app.add_option("--palette", palette, "cube or browser")->type_name("PALETTE");
+    bool force = false;
+    line.app.add_flag("--force", force, "replace an OUTPUT.png that is not a PNG");
     line.app.add_option("RAWFILE", input, "the raw file")->required();
     line.app.add_option("OUTPUT.png", output, "the PNG to write")->required();
     if (!line.parse(args)) {
         return 0;
+    }
+    refuse_same_file(input, output);
+    if (!force) {
+        refuse_overwriting(output, "a PNG", [](const std::string& head, std::size_t) {
+            return head.starts_with("\x89PNG\r\n\x1A\n");
+        });
     }
     const std::string data = read_whole_file(input);
     int width = 0;

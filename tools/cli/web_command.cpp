@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/build_cache.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "support/tool_error.h"
@@ -22,7 +23,9 @@ int run_web(const Args& args, const std::string& tool_path) {
                "found as the kiosk finds them (case ignored) and carried under the names\n"
                "they have in KIOSK_DIR. The web host's files come from DIR, else\n"
                "from ../share/vgakiosk/web beside the tool (installed), else from\n"
-               "../build-web/web beside it (a build tree with the web preset built).");
+               "../build-web/web beside it (a build tree with the web preset built). The\n"
+               "site is written whole or not at all; a kiosk file that is a link out of\n"
+               "KIOSK_DIR is refused.");
     WebSite site;
     std::string assets;
     line.app.add_option("--assets", assets, "where the web host's files are")->type_name("DIR");
@@ -34,6 +37,7 @@ int run_web(const Args& args, const std::string& tool_path) {
     if (!line.parse(args)) {
         return 0;
     }
+    site.title = BuildCache::load(site.kiosk_dir).title();
     site.assets_dir = find_web_assets(
         line.app.count("--assets") > 0 ? std::optional(assets) : std::nullopt, tool_path);
     const std::vector<std::string> files = write_web_site(site);

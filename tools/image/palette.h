@@ -2,10 +2,12 @@
 // 256-colour pictures and the 16 browser colours of the strips and the map.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
 #include "image/colour_space.h"
+#include "kiosk_format/colours.h"
 
 namespace tool {
 
@@ -16,18 +18,20 @@ struct Palette {
         Lab lab;
     };
     std::vector<Colour> colours;
-    bool is_cube = false; // the 2-3-3 cube: each channel can be chosen on its own
+    bool is_cube = false;      // the 2-3-3 cube: each channel can be chosen on its own
+    std::bitset<256> left_out; // colours that are never chosen
 };
 
 const Palette& cube_palette();
 const Palette& browser_palette();
 
-// The cube colour that pictures never use: adapters 1 and 2 show entry 16 black once
-// the browser has been shown (mode 12h loads 17 entries and only 0 to 15 are put back).
-constexpr int CUBE_UNSHOWN_INDEX = 16;
+// The cube colour that pictures never use: adapters 1 and 2 show it black once the
+// browser has been shown.
+constexpr int CUBE_UNSHOWN_INDEX = BLACKED_OUT_CUBE_COLOUR;
 
 // The colour of the palette that looks most like the linear colour (smallest CIELAB
-// distance; the lowest index among equals); in the cube, never CUBE_UNSHOWN_INDEX.
+// distance; the lowest index among equals), never one left out (in the cube,
+// CUBE_UNSHOWN_INDEX).
 std::uint8_t nearest_colour_linear(const Palette& palette, const float linear[3]);
 
 // Cube levels: the byte of the cube colour with red level r (0..3), green g and blue

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <span>
 
-#include "authoring/build_cache.h"
 #include "content/catalogue_reader.h"
+#include "kiosk_format/files.h"
 #include "platform/dos_names.h"
 #include "support/atomic_file.h"
+#include "support/directory_replacement.h"
+#include "support/interruption.h"
+#include "support/paths.h"
 #include "support/tool_error.h"
 #include "text/text_cp437.h"
 
@@ -86,12 +89,12 @@ std::string html_escaped(const std::string& text) {
     return escaped;
 }
 
-// The page's title: the kiosk's title as its build kept it, else the name of the
-// kiosk's directory.
-std::string page_title(const std::string& kiosk_dir) {
-    if (std::string title = BuildCache::load(kiosk_dir).title(); !title.empty()) {
-        return title;
+// The page's title: the kiosk's title when known, else the name of its directory.
+std::string page_title(const WebSite& site) {
+    if (!site.title.empty()) {
+        return site.title;
     }
+    const std::string& kiosk_dir = site.kiosk_dir;
     std::error_code error;
     const fs::path directory = fs::weakly_canonical(fs::absolute(kiosk_dir), error);
     const std::string name = directory.filename().string();
@@ -171,7 +174,7 @@ std::vector<std::string> kiosk_files(const std::string& kiosk_dir, const std::st
         }
         return found.path;
     };
-    for (const char* fixed : {"first.vga", "text1.vga", "text2.vga"}) {
+    for (const char* fixed : FIXED_FILES) {
         add(fixed);
     }
     add(map);
@@ -194,29 +197,51 @@ std::vector<std::string> write_web_site(const WebSite& site) {
                         site.adapter + "'");
     }
     const std::vector<std::string> files = kiosk_files(site.kiosk_dir, site.map, site.catalogue);
-    const fs::path out = site.out_dir;
+    const fs::path top = fs::canonical(site.kiosk_dir);
+    for (const std::string& file : files) {
+        const fs::path path = fs::path(site.kiosk_dir) / file;
+        if (!fs::is_regular_file(path)) {
+            throw ToolError(path.string() + ": missing, and the kiosk reads it ('vgakiosk-tool "
+                                            "check' lists what else is wrong)");
+        }
+        // The site is published: a link to a file of the system must not put it there.
+        const fs::path real = fs::canonical(path);
+        if (!lies_within(real, top)) {
+            throw ToolError(path.string() +
+                            ": a link that leads outside the kiosk's directory, to " +
+                            real.string() + "; the site carries only the kiosk's own files");
+        }
+    }
+    const fs::path out = fs::absolute(site.out_dir).lexically_normal();
     if (!is_empty_or_missing(out)) {
         throw ToolError(site.out_dir + ": holds files already; give a new or empty directory");
     }
-    fs::create_directories(out);
+    // Written whole or not at all: in a directory beside it, then put in its place.
+    const InterruptGuard interrupts;
+    DirectoryReplacement replacement(out.has_filename() ? out : out.parent_path(),
+                                     "another web site into " + site.out_dir);
+    const fs::path staging = replacement.staging();
     for (const std::string& asset : web_asset_files()) {
-        copy_into_site(fs::path(site.assets_dir) / asset, out / asset);
+        copy_into_site(fs::path(site.assets_dir) / asset, staging / asset);
+        throw_if_interrupted();
     }
-    const fs::path page = out / "index.html";
+    const fs::path page = staging / "index.html";
     std::string html = read_whole_file(page.string());
     constexpr std::string_view PLACEHOLDER = "<title>vgakiosk</title>";
     if (const std::size_t at = html.find(PLACEHOLDER); at != std::string::npos) {
         html.replace(at, PLACEHOLDER.size(),
-                     "<title>" + html_escaped(page_title(site.kiosk_dir)) + "</title>");
+                     "<title>" + html_escaped(page_title(site)) + "</title>");
         write_file_atomically(page.string(), html);
     }
     for (const std::string& file : files) {
-        copy_into_site(fs::path(site.kiosk_dir) / file, out / "kiosk" / file);
+        copy_into_site(fs::path(site.kiosk_dir) / file, staging / "kiosk" / file);
+        throw_if_interrupted();
     }
     const std::string config =
         "{\n  \"arguments\": " + json_list({site.map, site.catalogue, site.adapter}) +
         ",\n  \"files\": " + json_list(files) + "\n}\n";
-    write_file_atomically((out / "kiosk.json").string(), config);
+    write_file_atomically((staging / "kiosk.json").string(), config);
+    replacement.commit();
     return files;
 }
 

@@ -24,15 +24,16 @@ struct WebSite {
     std::string catalogue;
     std::string adapter;
     std::string assets_dir;
-    std::string out_dir; // new or empty
+    std::string out_dir;    // new or empty
+    std::string title = {}; // the page's; empty: the name of kiosk_dir
 };
 
-// The files the kiosk reads when run in kiosk_dir with these arguments: first.vga,
-// text1.vga, text2.vga, the map, the catalogue, and every entry's picture and text
-// file, each once, found as the kiosk finds them and named as they are named in
-// kiosk_dir (the page's kiosk finds them by the names it asks for just the same).
-// Throws ToolError for a missing file, a catalogue that the kiosk refuses and for a
-// name that leaves the kiosk's directory.
+// The files the kiosk reads when run in kiosk_dir with these arguments: FIXED_FILES,
+// the map, the catalogue, and every entry's picture and text file, each once, found
+// as the kiosk finds them and named as they are named in kiosk_dir (the page's kiosk
+// finds them by the names it asks for just the same). Throws ToolError for a missing
+// file, a catalogue that the kiosk refuses and for a name that leaves the kiosk's
+// directory.
 std::vector<std::string> kiosk_files(const std::string& kiosk_dir, const std::string& map,
                                      const std::string& catalogue);
 
