@@ -167,7 +167,10 @@ expect_terminated_by_user() {
 test_close() {
     start_kiosk
     wait_for_line "$work/trace.txt" 'mode-set 13' 10 || fail "no splash"
-    close_window "$WINDOW"
+    # The window as it is once the program draws: on a busy machine SDL may replace
+    # its first window later than kiosk_window has looked.
+    WINDOW=$(kiosk_window) || fail "the window did not stay"
+    close_window "$WINDOW" || fail "the window $WINDOW could not be closed"
     expect_terminated_by_user "closing the window"
     echo "close: ok"
 }
