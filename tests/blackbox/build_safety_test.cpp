@@ -190,16 +190,46 @@ TEST(BuildSafety, ASymlinkedOutDirIsSwitchedAndKeepsItsLink) {
     EXPECT_TRUE(leftovers(work.dir.file("builds")).empty());
 }
 
-TEST(BuildSafety, AnUnwritableParentIsRefusedBeforeConverting) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into any directory";
+// Whether a user of no group of the owner's may run the file: every directory on its
+// way searchable by others, and the file executable by them.
+bool others_may_run(const fs::path& file) {
+    if ((fs::status(file).permissions() & fs::perms::others_exec) == fs::perms::none) {
+        return false;
     }
+    for (fs::path dir = fs::absolute(file).parent_path(); dir != dir.root_path();
+         dir = dir.parent_path()) {
+        if ((fs::status(dir).permissions() & fs::perms::others_exec) == fs::perms::none) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Root may write into any directory, so as root the refused build runs as nobody.
+TEST(BuildSafety, AnUnwritableParentIsRefusedBeforeConverting) {
     Work work;
     fs::create_directory(work.dir.file("srv"));
     ASSERT_TRUE(built(work.build("srv/kiosk")));
-    fs::permissions(work.dir.file("srv"), fs::perms::owner_read | fs::perms::owner_exec);
     work.dir.write_text("src/p1.txt", "Entry one\nchanged\n");
-    const RunResult run = work.build("srv/kiosk");
+    Strings command = {"build", "--no-preview", "src", "srv/kiosk"};
+    std::string binary = VGAKIOSK_TOOL_BINARY;
+    if (::geteuid() == 0) {
+        if (!others_may_run(binary)) {
+            GTEST_SKIP() << "nobody cannot reach " << binary;
+        }
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(work.dir.path())) {
+            fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
+        }
+        fs::permissions(work.dir.path(), fs::perms::all, fs::perm_options::add);
+        command.insert(command.begin(),
+                       {"--reuid=65534", "--regid=65534", "--clear-groups", "--", binary});
+        binary = "/usr/bin/setpriv";
+    }
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::owner_exec |
+                                fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(work.dir.file("srv"), read_only);
+    const RunResult run = blackbox::run_process(binary, work.dir, command);
     fs::permissions(work.dir.file("srv"), fs::perms::owner_all);
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_TRUE(contains(run.err, "is not writable; nothing was converted")) << run.err;
