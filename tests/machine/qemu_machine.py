@@ -182,6 +182,15 @@ class Machine:
         return wait_until("%r on the serial console" % pattern, timeout,
                           lambda: regex.search(self.serial_since(start)))
 
+    def wait_for_progress(self, timeout):
+        """Waits for systemd's first words on the serial console; a guest that qemu
+        stopped (KVM's emulation failures do) never says them."""
+        def progressed():
+            if self.qmp("query-status")["status"] in ("internal-error", "guest-panicked"):
+                raise Timeout("qemu stopped the guest")
+            return re.search(r"Welcome to|\[  OK  \]", self.serial_since(0))
+        wait_until("the guest's first boot messages", timeout, progressed)
+
     def type(self, text):
         self.serial_socket.sendall(text.encode())
 

@@ -1,0 +1,267 @@
+#!/usr/bin/python3
+"""The kiosk machine, booted: the image of scripts/make-image in qemu-system-x86_64
+with its standard VGA (bochs-drm), a USB tablet, QMP and a serial console. Each boot
+runs on a copy-on-write overlay of one base disk; each scenario checks several things
+in the boots it needs. The screens must equal the headless host's snapshots of the
+same moments, letterboxed as the display shows them.
+
+usage: boot_test.py IMAGE BUILD_DIR WORK_DIR [--figures FILE] [--only NAME,...]"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import screens  # noqa: E402
+from qemu_machine import Machine, Timeout, wait_until  # noqa: E402
+
+COMMAND = ["island.vga", "catalogue.txt", "1"]
+# The second kiosk that deploys switch to: the same files at plain VGA, whose
+# screens differ from the first's everywhere.
+OTHER_COMMAND = ["island.vga", "catalogue.txt", "0"]
+
+# Points of the browser's 640 x 480 screen: a place with two pictures (the
+# lighthouse), two buttons, and a point on nothing that ends a picture.
+PLACE = (204, 126)
+SHOW_IMAGE = (300, 70)
+NEXT_IMAGE = (300, 198)
+AWAY = (300, 100)
+
+# The visit: each step's name, what the headless script does before the snapshot,
+# what the visitor does on the machine, and how long the machine may take.
+VISIT = [
+    ("splash", "wait 2\n", None, None),
+    ("browser", "wait 7\n", None, 12),
+    ("attract", "wait 5\n", None, 12),
+    ("attract-ended", "click %d %d\nwait 2\n" % AWAY, AWAY, 5),
+    ("place", "click %d %d\nwait 1\n" % PLACE, PLACE, 5),
+    ("picture", "click %d %d\nwait 2\n" % SHOW_IMAGE, SHOW_IMAGE, 5),
+    ("back", "click %d %d\nwait 1\n" % AWAY, AWAY, 5),
+    ("next", "click %d %d\nwait 1\n" % NEXT_IMAGE, NEXT_IMAGE, 5),
+]
+
+# Boot progress on the serial console, where systemd reports each unit.
+MULTI_USER = r"Reached target .*Multi-User System"
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.work = os.path.abspath(args.work)
+        self.build = os.path.abspath(args.build)
+        self.failures = []
+        self.figures = {}
+        self.log = open(os.path.join(self.work, "machine.log"), "ab")
+        self.base = os.path.join(self.work, "base.qcow2")
+        subprocess.run(["qemu-img", "convert", "-O", "qcow2", os.path.abspath(args.image),
+                        self.base], check=True)
+        self.accel = None
+        self.kiosk = os.path.join(self.work, "demo", "kiosk")
+        subprocess.run([os.path.join(self.build, "vgakiosk-tool"), "demo",
+                        os.path.join(self.work, "demo")], check=True, stdout=subprocess.DEVNULL)
+        self.expected = {}
+        for adapter, command in (("first", COMMAND), ("other", OTHER_COMMAND)):
+            out = os.path.join(self.work, "expected-" + adapter)
+            os.makedirs(out, exist_ok=True)
+            self.expected[adapter] = screens.headless_snapshots(
+                os.path.join(self.build, "vgakiosk"), self.kiosk, command,
+                [(name, before) for name, before, _, _ in VISIT], out)
+
+    # -- machines ------------------------------------------------------------
+
+    def disk(self, name):
+        path = os.path.join(self.work, name + ".qcow2")
+        if os.path.exists(path):
+            os.unlink(path)
+        subprocess.run(["qemu-img", "create", "-q", "-f", "qcow2", "-b", self.base, "-F",
+                        "qcow2", path], check=True)
+        return path
+
+    def boot(self, disk):
+        """Powers the machine on and waits for multi-user.target. The first boot
+        tries KVM when /dev/kvm is there, and falls back to TCG for good when KVM
+        stops the guest with an error or it has not reached systemd within 30 s."""
+        candidates = [self.accel] if self.accel else (
+            ["kvm", "tcg"] if os.access("/dev/kvm", os.W_OK) else ["tcg"])
+        for accel in candidates:
+            machine = Machine(self.work, disk, accel, self.log)
+            machine.power_on()
+            try:
+                if self.accel is None and accel == "kvm":
+                    machine.wait_for_progress(30)
+                machine.wait_serial(MULTI_USER, 300)
+            except Timeout:
+                machine.power_cut()
+                if accel == candidates[-1]:
+                    raise
+                print("note: the guest did not boot under KVM; using TCG")
+                continue
+            if self.accel is None:
+                self.accel = accel
+                print("note: booting under %s" % accel.upper())
+            machine.multi_user_at = machine.since_power_on()
+            print("ok boot: multi-user.target after %.1f s" % machine.multi_user_at)
+            return machine
+
+    def check(self, what, condition, detail=""):
+        if condition:
+            print("ok " + what)
+        else:
+            print("FAILED " + what + (": " + detail if detail else ""))
+            self.failures.append(what)
+        return condition
+
+    def screen(self, machine, name):
+        path = os.path.join(self.work, "shown-%s.ppm" % name)
+        machine.screendump(path)
+        return screens.read_ppm(path)
+
+    def wait_for_screen(self, machine, expected, timeout, name):
+        """Waits until the display shows expected; the seconds since power-on then."""
+        last = []
+
+        def shown():
+            last[:] = [self.screen(machine, name)]
+            return screens.shows(last[0], expected)
+        try:
+            wait_until("the screen %s" % name, timeout, shown, 0.1)
+            return machine.since_power_on()
+        except Timeout:
+            return None
+
+    def show_point(self, machine, point, mode=(640, 480)):
+        display = self.screen(machine, "pointer")
+        x, y = screens.display_point(*point, *mode, display.width, display.height)
+        return x, y, display.width, display.height
+
+    # -- scenarios -----------------------------------------------------------
+
+    def scenario_power_on(self):
+        """Power on to the kiosk: the boot is clean, the splash and every screen of
+        a visit are the headless host's, Esc and SIGKILL bring it back."""
+        machine = self.boot(self.disk("power-on"))
+        try:
+            self.check_boot(machine)
+            if not self.args.screen:
+                return
+            expected = self.expected["first"]
+            splash_at = self.wait_for_screen(machine, expected["splash"], 60, "splash")
+            if self.check("power-on: the splash on screen", splash_at is not None):
+                ratio = splash_at / machine.multi_user_at
+                self.figures.update(splash_s=round(splash_at, 1),
+                                    multi_user_s=round(machine.multi_user_at, 1),
+                                    splash_ratio=round(ratio, 3))
+                print("note: splash after %.1f s, multi-user.target after %.1f s: ratio %.2f" %
+                      (splash_at, machine.multi_user_at, ratio))
+            for name, _, point, timeout in VISIT[1:]:
+                if point is not None:
+                    machine.click(*self.show_point(machine, point))
+                shown = self.wait_for_screen(machine, expected[name], timeout, name)
+                if not self.check("visit: %s as headless" % name, shown is not None):
+                    return
+                if name == "browser":
+                    self.measure_idle(machine)
+            machine.key("esc")
+            again = self.wait_for_screen(machine, expected["splash"], 15, "after-esc")
+            self.check("Esc: the kiosk ends and is back on screen", again is not None)
+            output, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager")
+            self.check("Esc: the kiosk's message in the journal",
+                       "Program terminated by user..." in output, output[-500:])
+            self.wait_for_screen(machine, expected["browser"], 15, "browser-again")
+            machine.shell("systemctl kill -s KILL vgakiosk")
+            killed = time.monotonic()
+            back = self.wait_for_screen(machine, expected["splash"], 15, "after-kill")
+            self.check("SIGKILL: the splash back within 10 s",
+                       back is not None and time.monotonic() - killed <= 10,
+                       "%.1f s" % (time.monotonic() - killed))
+            self.scenario_broken_kiosk(machine)
+        finally:
+            machine.power_off()
+
+    def check_boot(self, machine):
+        machine.login(120)
+        failed, _ = machine.shell("systemctl --failed --no-legend --plain | grep -v vgakiosk",
+                                  check=False)
+        self.check("boot: no unit failed but the kiosk's", failed.strip() == "", failed)
+        mounts, _ = machine.shell("findmnt -no TARGET,OPTIONS / ; findmnt -no TARGET,OPTIONS /data")
+        self.check("boot: the root read-only, the data journalled",
+                   " ro," in mounts and "data=journal" in mounts, mounts)
+        enabled, _ = machine.shell("systemctl is-enabled vgakiosk getty@tty1", check=False)
+        self.check("boot: the kiosk enabled, no login prompt on its console",
+                   enabled.split() == ["enabled", "masked"], enabled)
+        journal, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager | head -n 20")
+        self.check("boot: the service started at boot", "Started" in journal, journal)
+        if self.args.screen:
+            active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
+            self.check("boot: the kiosk runs", active.strip() == "active", journal)
+
+    def measure_idle(self, machine):
+        """The kiosk left alone on its browser: processor time and wake-ups over 10 s."""
+        script = ("p=$(systemctl show -P MainPID vgakiosk); "
+                  "c() { awk '{print $14+$15}' /proc/$p/stat; }; "
+                  "w() { cat /proc/$p/task/*/status | awk '/ctxt_switches/ {s+=$2} END {print s}'; }; "
+                  "c1=$(c); w1=$(w); sleep 10; c2=$(c); w2=$(w); "
+                  "echo \"idle $((c2-c1)) $((w2-w1)) $(getconf CLK_TCK)\"")
+        output, _ = machine.shell(script)
+        _, ticks, wakeups, hz = output.split("idle ")[1].split()[:4]
+        cpu = int(ticks) / int(hz) / 10 * 100
+        self.figures.update(idle_cpu_percent=round(cpu, 2), idle_wakeups_per_s=int(wakeups) / 10)
+        print("note: idle: %.2f %% of a core, %.1f wake-ups a second" % (cpu, int(wakeups) / 10))
+
+    def scenario_broken_kiosk(self, machine):
+        """A kiosk without first.vga: the journal names the file and the unit stops at
+        its start limit; a deploy of a good kiosk brings the kiosk back."""
+        machine.shell("cp -a /srv/vgakiosk/current/. /srv/vgakiosk/broken && "
+                      "rm /srv/vgakiosk/broken/first.vga && "
+                      "ln -sfn broken /srv/vgakiosk/current.new && "
+                      "mv -T /srv/vgakiosk/current.new /srv/vgakiosk/current && "
+                      "systemctl restart vgakiosk")
+        stopped = wait_until("the start limit", 120, lambda: machine.shell(
+            "systemctl show -P Result vgakiosk")[0].strip() == "start-limit-hit", 2)
+        self.check("broken kiosk: stopped at the start limit", stopped)
+        journal, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager | tail -n 30")
+        self.check("broken kiosk: the journal names first.vga", "first.vga" in journal, journal)
+        _, status = machine.shell("vgakiosk-tool deploy --help >/dev/null", check=False)
+        if not self.check("broken kiosk: vgakiosk-tool deploy is installed", status == 0):
+            return
+        machine.shell("vgakiosk-tool demo /tmp/good >/dev/null && "
+                      "vgakiosk-tool deploy /tmp/good/kiosk %s" % " ".join(COMMAND), 120)
+        back = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "deployed")
+        self.check("broken kiosk: runs again after a deploy of a good kiosk", back is not None)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("image")
+    parser.add_argument("build")
+    parser.add_argument("work")
+    parser.add_argument("--figures")
+    parser.add_argument("--no-screen", dest="screen", action="store_false",
+                        help="the package's service shows nothing yet: skip the screens")
+    args = parser.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+    run = Run(args)
+    started = time.monotonic()
+    for name in ("power_on",):
+        print("== %s" % name)
+        try:
+            getattr(run, "scenario_" + name)()
+        except (AssertionError, OSError) as error:
+            run.check("%s ran to its end" % name, False, str(error))
+    print("note: the boot tests took %.0f s under %s" % (time.monotonic() - started, run.accel))
+    if args.figures:
+        run.figures["accel"] = run.accel
+        with open(args.figures, "w") as f:
+            json.dump(run.figures, f, indent=1)
+    if run.failures:
+        print("boot test FAILED: %s" % ", ".join(run.failures))
+        return 1
+    print("boot test passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
