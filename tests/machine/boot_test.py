@@ -5,7 +5,10 @@ runs on a copy-on-write overlay of one base disk; each scenario checks several t
 in the boots it needs. The screens must equal the headless host's snapshots of the
 same moments, letterboxed as the display shows them.
 
-usage: boot_test.py IMAGE BUILD_DIR WORK_DIR [--figures FILE] [--only NAME,...]"""
+usage: boot_test.py IMAGE PLAIN_IMAGE BUILD_DIR WORK_DIR [--figures FILE] [--only NAME,...]
+
+IMAGE is the kiosk machine's, PLAIN_IMAGE a fresh Debian with the package in /root,
+for the README's steps."""
 
 import argparse
 import json
@@ -46,6 +49,11 @@ VISIT = [
 # Boot progress on the serial console, where systemd reports each unit.
 MULTI_USER = r"Reached target .*Multi-User System"
 
+# When the power goes during a deploy: seconds after it starts.
+DEPLOY_CUTS = [0.5, 1.5, 3, 8]
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
 
 class Run:
     def __init__(self, args):
@@ -56,8 +64,10 @@ class Run:
         self.figures = {}
         self.log = open(os.path.join(self.work, "machine.log"), "ab")
         self.base = os.path.join(self.work, "base.qcow2")
-        subprocess.run(["qemu-img", "convert", "-O", "qcow2", os.path.abspath(args.image),
-                        self.base], check=True)
+        self.plain = os.path.join(self.work, "plain.qcow2")
+        for image, disk in ((args.image, self.base), (args.plain_image, self.plain)):
+            subprocess.run(["qemu-img", "convert", "-O", "qcow2", os.path.abspath(image), disk],
+                           check=True)
         self.accel = None
         self.kiosk = os.path.join(self.work, "demo", "kiosk")
         subprocess.run([os.path.join(self.build, "vgakiosk-tool"), "demo",
@@ -72,11 +82,11 @@ class Run:
 
     # -- machines ------------------------------------------------------------
 
-    def disk(self, name):
+    def disk(self, name, base=None):
         path = os.path.join(self.work, name + ".qcow2")
         if os.path.exists(path):
             os.unlink(path)
-        subprocess.run(["qemu-img", "create", "-q", "-f", "qcow2", "-b", self.base, "-F",
+        subprocess.run(["qemu-img", "create", "-q", "-f", "qcow2", "-b", base or self.base, "-F",
                         "qcow2", path], check=True)
         return path
 
@@ -177,7 +187,7 @@ class Run:
             self.check("SIGKILL: the splash back within 10 s",
                        back is not None and time.monotonic() - killed <= 10,
                        "%.1f s" % (time.monotonic() - killed))
-            self.scenario_broken_kiosk(machine)
+            self.check_broken_kiosk(machine)
         finally:
             machine.power_off()
 
@@ -202,7 +212,7 @@ class Run:
         """The kiosk left alone on its browser: processor time and wake-ups over 10 s."""
         script = ("p=$(systemctl show -P MainPID vgakiosk); "
                   "c() { awk '{print $14+$15}' /proc/$p/stat; }; "
-                  "w() { cat /proc/$p/task/*/status | awk '/ctxt_switches/ {s+=$2} END {print s}'; }; "
+                  "w() { cat /proc/$p/task/*/status | awk '/^voluntary_ctxt_switches/ {s+=$2} END {print s}'; }; "
                   "c1=$(c); w1=$(w); sleep 10; c2=$(c); w2=$(w); "
                   "echo \"idle $((c2-c1)) $((w2-w1)) $(getconf CLK_TCK)\"")
         output, _ = machine.shell(script)
@@ -211,7 +221,7 @@ class Run:
         self.figures.update(idle_cpu_percent=round(cpu, 2), idle_wakeups_per_s=int(wakeups) / 10)
         print("note: idle: %.2f %% of a core, %.1f wake-ups a second" % (cpu, int(wakeups) / 10))
 
-    def scenario_broken_kiosk(self, machine):
+    def check_broken_kiosk(self, machine):
         """A kiosk without first.vga: the journal names the file and the unit stops at
         its start limit; a deploy of a good kiosk brings the kiosk back."""
         machine.shell("cp -a /srv/vgakiosk/current/. /srv/vgakiosk/broken && "
@@ -232,20 +242,126 @@ class Run:
         back = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "deployed")
         self.check("broken kiosk: runs again after a deploy of a good kiosk", back is not None)
 
+    def deployed(self, machine):
+        """The kiosk current names, checked as the service reads it: its directory
+        and its adapter."""
+        output, _ = machine.shell(
+            "cd /srv/vgakiosk/current && . ./kiosk.env && "
+            "vgakiosk-tool check --dir . $KIOSK_MAP $KIOSK_CATALOGUE $KIOSK_ADAPTER >/dev/null && "
+            "echo \"kiosk $(readlink /srv/vgakiosk/current) $KIOSK_ADAPTER\"", check=False)
+        words = output.split("kiosk ")[-1].split() if "kiosk " in output else []
+        return (words[0], "first" if words[1] == COMMAND[2] else "other") if len(words) == 2 else None
+
+    def scenario_power_cuts(self):
+        """Power cuts at ever later moments of deploys that switch between two
+        kiosks: after each the next boot shows the old kiosk or the new one, whole,
+        and the service runs it."""
+        disk = self.disk("power-cuts")
+        machine = self.boot(disk)
+        try:
+            machine.login(120)
+            _, status = machine.shell("vgakiosk-tool deploy --help >/dev/null", check=False)
+            if not self.check("power cuts: vgakiosk-tool deploy is installed", status == 0):
+                return
+            shown = self.deployed(machine)
+            for cut, delay in enumerate(DEPLOY_CUTS, 1):
+                old = shown
+                new = "other" if old[1] == "first" else "first"
+                command = COMMAND if new == "first" else OTHER_COMMAND
+                machine.shell("rm -rf /tmp/next && cp -a /srv/vgakiosk/current/. /tmp/next")
+                machine.type("vgakiosk-tool deploy /tmp/next %s\n" % " ".join(command))
+                time.sleep(delay)
+                machine.power_cut()
+                machine = self.boot(disk)
+                if self.args.screen:
+                    splash = self.wait_for_any_screen(machine, "splash", 60)
+                    browser = self.wait_for_any_screen(machine, "browser", 30)
+                    self.check("power cut %d (%.1f s into a deploy): one kiosk, whole, on screen"
+                               % (cut, delay), splash is not None and splash == browser,
+                               "%s then %s" % (splash, browser))
+                machine.login(120)
+                shown = self.deployed(machine)
+                self.check("power cut %d (%.1f s into a deploy): current is the old kiosk or "
+                           "the new one, whole" % (cut, delay),
+                           shown is not None and (shown == old or shown[1] == new),
+                           "%s, was %s" % (shown, old))
+                if shown is None:
+                    return
+                print("note: power cut %d left the %s kiosk" %
+                      (cut, "old" if shown == old else "new"))
+        finally:
+            machine.power_off()
+
+    def wait_for_any_screen(self, machine, name, timeout):
+        """Which kiosk's screen name the display shows, waiting up to timeout."""
+        found = []
+
+        def shown():
+            display = self.screen(machine, name)
+            found[:] = [kiosk for kiosk, expected in self.expected.items()
+                        if screens.shows(display, expected[name])]
+            return found
+        try:
+            wait_until("a kiosk's %s" % name, timeout, shown, 0.1)
+            return found[0]
+        except Timeout:
+            return None
+
+    def scenario_readme(self):
+        """The README's steps on a fresh Debian, typed as printed on the serial
+        console, from installing the package to the kiosk on screen, also after a
+        power cut."""
+        disk = self.disk("readme", base=self.plain)
+        machine = self.boot(disk)
+        try:
+            machine.login(120)
+            for command in self.readme_commands():
+                machine.shell(command, 300)
+                print("ok README: %s" % command)
+            active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
+            if self.args.screen:
+                self.check("README: the kiosk on screen", self.wait_for_screen(
+                    machine, self.expected["first"]["splash"], 60, "readme") is not None)
+                self.check("README: the kiosk runs", active.strip() == "active", active)
+            machine.power_cut()
+            machine = self.boot(disk)
+            machine.login(120)
+            active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
+            if self.args.screen:
+                self.check("README: the kiosk on screen after a power cut", self.wait_for_screen(
+                    machine, self.expected["first"]["splash"], 60, "readme") is not None)
+                self.check("README: the kiosk runs after a power cut", active.strip() == "active",
+                           active)
+            else:
+                self.check("README: the service started after a power cut",
+                           active.strip() in ("active", "activating", "failed"), active)
+        finally:
+            machine.power_off()
+
+    def readme_commands(self):
+        """The commands of the README's steps from a fresh Debian to a kiosk."""
+        with open(os.path.join(ROOT, "README.md")) as f:
+            text = f.read()
+        section = text.split("### From a fresh Debian to a kiosk")[1].split("\n### ")[0]
+        return [line.strip() for line in section.split("\n")
+                if line.startswith("       ") and line.strip()]
+
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("image")
+    parser.add_argument("plain_image")
     parser.add_argument("build")
     parser.add_argument("work")
     parser.add_argument("--figures")
+    parser.add_argument("--only", default="power_on,power_cuts,readme")
     parser.add_argument("--no-screen", dest="screen", action="store_false",
                         help="the package's service shows nothing yet: skip the screens")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
     run = Run(args)
     started = time.monotonic()
-    for name in ("power_on",):
+    for name in args.only.split(","):
         print("== %s" % name)
         try:
             getattr(run, "scenario_" + name)()
