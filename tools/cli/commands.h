@@ -21,5 +21,6 @@ int run_build(const Args& args, const std::string& tool_path);
 int run_unpack(const Args& args);
 int run_template(const Args& args);
 int run_web(const Args& args, const std::string& tool_path);
+int run_deploy(const Args& args);
 
 } // namespace tool

@@ -33,6 +33,8 @@ const Command COMMANDS[] = {
     {"build", "a kiosk from a source folder of ordinary files and its kiosk.toml", tool::run_build},
     {"unpack", "a kiosk of raw files back into a source folder for build",
      [](const tool::Args& a, const std::string&) { return tool::run_unpack(a); }},
+    {"deploy", "(as root) a kiosk onto this machine, the one the service shows",
+     [](const tool::Args& a, const std::string&) { return tool::run_deploy(a); }},
 };
 
 std::string commands_list() {

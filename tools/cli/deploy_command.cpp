@@ -1,0 +1,121 @@
+// The deploy command.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "deploy/deploy.h"
+#include "support/child_process.h"
+#include "support/tool_error.h"
+
+namespace tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The service shows the new kiosk at once. A failure is reported; the kiosk stays
+// deployed and the service shows it at its next start.
+int restart_service() {
+    std::fflush(stdout);
+    ChildProcess systemctl({"systemctl", "restart", "vgakiosk"}, ".", true);
+    const bool ended = systemctl.finish(std::chrono::steady_clock::now() + std::chrono::minutes(2));
+    if (ended && systemctl.exit_status() == 0) {
+        std::printf("restarted vgakiosk.service\n");
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "vgakiosk-tool deploy: 'systemctl restart vgakiosk' failed%s%s; the kiosk is "
+                 "deployed and shown at the service's next start\n",
+                 systemctl.output().empty() ? "" : ": ", systemctl.output().c_str());
+    return 1;
+}
+
+} // namespace
+
+int run_deploy(const Args& args) {
+    CommandLine line(
+        "deploy",
+        "Run as root on the kiosk machine: makes a kiosk the one vgakiosk.service shows.\n"
+        "KIOSK_DIR is a built kiosk, given with its command line (MAP CATALOGUE ADAPTER),\n"
+        "or a source folder with kiosk.toml, built on the way (its map and catalogue,\n"
+        "ADAPTER 1 unless given). A kiosk that check finds errors in is refused, with\n"
+        "check's findings, and nothing is changed. Else the kiosk is copied into a new\n"
+        "directory ROOT/kiosk-YYYYMMDD-HHMMSS, readable by all, with its command line\n"
+        "in kiosk.env in it (KIOSK_MAP, KIOSK_CATALOGUE, KIOSK_ADAPTER); every file and\n"
+        "directory is synced to disk; then the symlink ROOT/current is switched to it\n"
+        "in one rename (and ROOT synced). That rename is the one commit point: the\n"
+        "service runs in ROOT/current with ROOT/current/kiosk.env, so the kiosk and its\n"
+        "command line change together, and a power cut at any moment leaves the old\n"
+        "kiosk or the new one, whole. Then /etc/vgakiosk/kiosk.conf is rewritten to\n"
+        "say the same (KIOSK_DIR=ROOT/current and the three values), and the service\n"
+        "restarted. The kiosk replaced stays as ROOT/previous for --rollback; older\n"
+        "ones are removed, each named. Exit status 0: deployed; 1: deployed, with\n"
+        "warnings or a failed restart; 2: refused or failed.\n\n"
+        "Tests and image builds give --root: then kiosk.conf is written only with\n"
+        "--conf, and the service is not restarted.");
+    DeployRequest request;
+    std::string conf;
+    bool rollback = false, no_restart = false;
+    line.app
+        .add_option("--root", request.root,
+                    "where the kiosks are kept (" + std::string(DEFAULT_DEPLOY_ROOT) + ")")
+        ->type_name("DIR");
+    line.app
+        .add_option("--conf", conf,
+                    "the service's configuration to write (" + std::string(DEFAULT_KIOSK_CONF) +
+                        " unless --root is given)")
+        ->type_name("FILE");
+    line.app.add_flag("--no-restart", no_restart, "leave the service as it is");
+    line.app.add_flag("--rollback", rollback,
+                      "switch back to the previous kiosk (no KIOSK_DIR then)");
+    line.app.add_option("KIOSK_DIR", request.kiosk, "a built kiosk, or a source folder");
+    line.app.add_option("MAP", request.map, "the kiosk's first argument");
+    line.app.add_option("CATALOGUE", request.catalogue, "its second");
+    line.app.add_option("ADAPTER", request.adapter, "its third: 0 plain VGA, 1 Paradise, 2 ATI");
+    if (!line.parse(args)) {
+        return 0;
+    }
+    const bool default_root = line.app.count("--root") == 0;
+    if (line.app.count("--conf") > 0) {
+        request.conf = conf;
+    } else if (default_root) {
+        request.conf = DEFAULT_KIOSK_CONF;
+    }
+    const auto say = [](const std::string& text) { std::printf("%s\n", text.c_str()); };
+    int status = 0;
+    if (rollback) {
+        if (!request.kiosk.empty()) {
+            throw UsageError("--rollback takes no KIOSK_DIR");
+        }
+        roll_back(request.root, request.conf, say);
+    } else {
+        if (request.kiosk.empty()) {
+            throw UsageError("KIOSK_DIR is needed (or --rollback)");
+        }
+        const bool source = fs::exists(fs::path(request.kiosk) / "kiosk.toml");
+        if (source && !request.catalogue.empty()) {
+            throw UsageError("a source folder takes at most ADAPTER after it: its map and "
+                             "catalogue are named in its kiosk.toml");
+        }
+        if (source && !request.map.empty()) {
+            request.adapter = request.map;
+            request.map.clear();
+        }
+        if (!source && request.adapter.empty()) {
+            throw UsageError("a built kiosk is given with its command line: KIOSK_DIR MAP "
+                             "CATALOGUE ADAPTER");
+        }
+        status = deploy_kiosk(request, say);
+        if (status == 2) {
+            return 2;
+        }
+    }
+    if (default_root && !no_restart) {
+        status = std::max(status, restart_service());
+    }
+    return status;
+}
+
+} // namespace tool

@@ -1,0 +1,45 @@
+// Putting a kiosk on the kiosk machine, the one that vgakiosk.service shows.
+//
+// Under the root (/srv/vgakiosk) each kiosk put there has a directory of its own,
+// kiosk-YYYYMMDD-HHMMSS, holding a copy of the kiosk and its command line in
+// kiosk.env (KIOSK_MAP, KIOSK_CATALOGUE, KIOSK_ADAPTER). The symlink current names
+// the kiosk shown, previous the one before. The service runs in root/current with
+// root/current/kiosk.env, so that the kiosk and its command line change together, in
+// one rename of a new symlink over current: the commit point. Everything is synced
+// to disk before it, and the symlink's directory after it; a power cut at any moment
+// leaves the old kiosk or the new one, whole.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tool {
+
+inline constexpr const char* DEFAULT_DEPLOY_ROOT = "/srv/vgakiosk";
+inline constexpr const char* DEFAULT_KIOSK_CONF = "/etc/vgakiosk/kiosk.conf";
+// In each deployed kiosk's directory: its command line, as the service reads it.
+inline constexpr const char* COMMAND_LINE_FILE = "kiosk.env";
+
+// What a deploy says as it goes, a line at a time.
+using Say = std::function<void(const std::string& line)>;
+
+struct DeployRequest {
+    std::string kiosk;     // a built kiosk's directory, or a source folder with kiosk.toml
+    std::string map;       // the command line; for a source folder, taken from kiosk.toml
+    std::string catalogue; //
+    std::string adapter;   // 0, 1 or 2
+    std::string root = DEFAULT_DEPLOY_ROOT;
+    std::optional<std::string> conf; // kiosk.conf to write, if any
+};
+
+// Checks (or builds) the kiosk, copies it under the root, switches current to it,
+// keeps the one it replaces as previous and removes older ones. 0: deployed; 1:
+// deployed, with warnings; 2: refused (the findings said why), nothing changed.
+// Throws ToolError for what stops it (nothing changed unless it says so).
+int deploy_kiosk(const DeployRequest& request, const Say& say);
+
+// Switches current back to previous (and previous to what was current).
+void roll_back(const std::string& root, const std::optional<std::string>& conf, const Say& say);
+
+} // namespace tool
