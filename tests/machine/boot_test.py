@@ -49,8 +49,9 @@ VISIT = [
 # Boot progress on the serial console, where systemd reports each unit.
 MULTI_USER = r"Reached target .*Multi-User System"
 
-# When the power goes during a deploy: seconds after it starts.
-DEPLOY_CUTS = [0.5, 1.5, 3, 8]
+# When the power goes during a deploy: shares of the time a whole deploy takes on
+# the same machine, from the command typed to its end, the commit point late in it.
+DEPLOY_CUTS = [0.4, 0.6, 0.8, 0.95]
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -263,11 +264,23 @@ class Run:
             _, status = machine.shell("vgakiosk-tool deploy --help >/dev/null", check=False)
             if not self.check("power cuts: vgakiosk-tool deploy is installed", status == 0):
                 return
+            # A whole deploy, timed: the cuts fall at shares of its time.
+            machine.shell("cp -a /srv/vgakiosk/current/. /tmp/next")
+            started = time.monotonic()
+            output, status = machine.shell("vgakiosk-tool deploy /tmp/next %s" %
+                                           " ".join(COMMAND), 120, check=False)
+            whole = time.monotonic() - started
             shown = self.deployed(machine)
-            for cut, delay in enumerate(DEPLOY_CUTS, 1):
+            restarted = status == 0 or not self.args.screen
+            if not self.check("power cuts: a deploy on the read-only machine",
+                              status in (0, 1) and restarted and shown is not None, output):
+                return
+            print("note: a deploy takes %.1f s" % whole)
+            for cut, share in enumerate(DEPLOY_CUTS, 1):
                 old = shown
                 new = "other" if old[1] == "first" else "first"
                 command = COMMAND if new == "first" else OTHER_COMMAND
+                delay = share * whole
                 machine.shell("rm -rf /tmp/next && cp -a /srv/vgakiosk/current/. /tmp/next")
                 machine.type("vgakiosk-tool deploy /tmp/next %s\n" % " ".join(command))
                 time.sleep(delay)
