@@ -13,6 +13,7 @@ for the README's steps."""
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -34,16 +35,18 @@ NEXT_IMAGE = (300, 198)
 AWAY = (300, 100)
 
 # The visit: each step's name, what the headless script does before the snapshot,
-# what the visitor does on the machine, and how long the machine may take.
+# where the visitor clicks on the machine and the mode on screen then, and how long
+# the machine may take to show the step.
+BROWSER, PICTURE = (640, 480), (640, 400)
 VISIT = [
-    ("splash", "wait 2\n", None, None),
-    ("browser", "wait 7\n", None, 12),
-    ("attract", "wait 5\n", None, 12),
-    ("attract-ended", "click %d %d\nwait 2\n" % AWAY, AWAY, 5),
-    ("place", "click %d %d\nwait 1\n" % PLACE, PLACE, 5),
-    ("picture", "click %d %d\nwait 2\n" % SHOW_IMAGE, SHOW_IMAGE, 5),
-    ("back", "click %d %d\nwait 1\n" % AWAY, AWAY, 5),
-    ("next", "click %d %d\nwait 1\n" % NEXT_IMAGE, NEXT_IMAGE, 5),
+    ("splash", "wait 2\n", None, None, None),
+    ("browser", "wait 7\n", None, None, 12),
+    ("attract", "wait 5\n", None, None, 12),
+    ("attract-ended", "click %d %d\nwait 2\n" % AWAY, AWAY, PICTURE, 5),
+    ("place", "click %d %d\nwait 1\n" % PLACE, PLACE, BROWSER, 5),
+    ("picture", "click %d %d\nwait 2\n" % SHOW_IMAGE, SHOW_IMAGE, BROWSER, 5),
+    ("back", "click %d %d\nwait 1\n" % AWAY, AWAY, PICTURE, 5),
+    ("next", "click %d %d\nwait 1\n" % NEXT_IMAGE, NEXT_IMAGE, BROWSER, 5),
 ]
 
 # Boot progress on the serial console, where systemd reports each unit.
@@ -79,7 +82,7 @@ class Run:
             os.makedirs(out, exist_ok=True)
             self.expected[adapter] = screens.headless_snapshots(
                 os.path.join(self.build, "vgakiosk"), self.kiosk, command,
-                [(name, before) for name, before, _, _ in VISIT], out)
+                [(name, before) for name, before, _, _, _ in VISIT], out)
 
     # -- machines ------------------------------------------------------------
 
@@ -91,19 +94,33 @@ class Run:
                         "qcow2", path], check=True)
         return path
 
-    def boot(self, disk):
-        """Powers the machine on and waits for multi-user.target. The first boot
-        tries KVM when /dev/kvm is there, and falls back to TCG for good when KVM
-        stops the guest with an error or it has not reached systemd within 30 s."""
+    def boot(self, disk, splash=None):
+        """Powers the machine on and waits for multi-user.target, and meanwhile for
+        the splash when given: the seconds since power-on of each are noted on the
+        machine. The first boot tries KVM when /dev/kvm is there, and falls back to
+        TCG for good when KVM stops the guest with an error or it has not reached
+        systemd within 30 s."""
         candidates = [self.accel] if self.accel else (
             ["kvm", "tcg"] if os.access("/dev/kvm", os.W_OK) else ["tcg"])
         for accel in candidates:
             machine = Machine(self.work, disk, accel, self.log)
             machine.power_on()
+            machine.multi_user_at = machine.splash_at = None
             try:
                 if self.accel is None and accel == "kvm":
                     machine.wait_for_progress(30)
-                machine.wait_serial(MULTI_USER, 300)
+
+                def booted():
+                    if machine.multi_user_at is None and re.search(
+                            MULTI_USER, machine.serial_since(0)):
+                        machine.multi_user_at = machine.since_power_on()
+                    if splash is not None and machine.splash_at is None and screens.shows(
+                            self.screen(machine, "boot"), splash):
+                        machine.splash_at = machine.since_power_on()
+                    return machine.multi_user_at is not None and (
+                        splash is None or machine.splash_at is not None or
+                        machine.since_power_on() > machine.multi_user_at + 60)
+                wait_until("multi-user.target", 300, booted, 0.1)
             except Timeout:
                 machine.power_cut()
                 if accel == candidates[-1]:
@@ -113,7 +130,6 @@ class Run:
             if self.accel is None:
                 self.accel = accel
                 print("note: booting under %s" % accel.upper())
-            machine.multi_user_at = machine.since_power_on()
             print("ok boot: multi-user.target after %.1f s" % machine.multi_user_at)
             return machine
 
@@ -143,7 +159,7 @@ class Run:
         except Timeout:
             return None
 
-    def show_point(self, machine, point, mode=(640, 480)):
+    def show_point(self, machine, point, mode):
         display = self.screen(machine, "pointer")
         x, y = screens.display_point(*point, *mode, display.width, display.height)
         return x, y, display.width, display.height
@@ -151,49 +167,58 @@ class Run:
     # -- scenarios -----------------------------------------------------------
 
     def scenario_power_on(self):
-        """Power on to the kiosk: the boot is clean, the splash and every screen of
-        a visit are the headless host's, Esc and SIGKILL bring it back."""
-        machine = self.boot(self.disk("power-on"))
+        """Power on to the kiosk: the splash and every screen of a visit are the
+        headless host's, the boot is clean, Esc and SIGKILL bring the kiosk back, a
+        broken kiosk stops and a deploy mends it."""
+        expected = self.expected["first"]
+        machine = self.boot(self.disk("power-on"), expected["splash"] if self.args.screen else None)
         try:
+            if self.args.screen and self.check_visit(machine, expected):
+                machine.login(120)
+                self.measure_idle(machine)
+            else:
+                machine.login(120)
             self.check_boot(machine)
-            if not self.args.screen:
-                return
-            expected = self.expected["first"]
-            splash_at = self.wait_for_screen(machine, expected["splash"], 60, "splash")
-            if self.check("power-on: the splash on screen", splash_at is not None):
-                ratio = splash_at / machine.multi_user_at
-                self.figures.update(splash_s=round(splash_at, 1),
-                                    multi_user_s=round(machine.multi_user_at, 1),
-                                    splash_ratio=round(ratio, 3))
-                print("note: splash after %.1f s, multi-user.target after %.1f s: ratio %.2f" %
-                      (splash_at, machine.multi_user_at, ratio))
-            for name, _, point, timeout in VISIT[1:]:
-                if point is not None:
-                    machine.click(*self.show_point(machine, point))
-                shown = self.wait_for_screen(machine, expected[name], timeout, name)
-                if not self.check("visit: %s as headless" % name, shown is not None):
-                    return
-                if name == "browser":
-                    self.measure_idle(machine)
-            machine.key("esc")
-            again = self.wait_for_screen(machine, expected["splash"], 15, "after-esc")
-            self.check("Esc: the kiosk ends and is back on screen", again is not None)
-            output, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager")
-            self.check("Esc: the kiosk's message in the journal",
-                       "Program terminated by user..." in output, output[-500:])
-            self.wait_for_screen(machine, expected["browser"], 15, "browser-again")
-            machine.shell("systemctl kill -s KILL vgakiosk")
-            killed = time.monotonic()
-            back = self.wait_for_screen(machine, expected["splash"], 15, "after-kill")
-            self.check("SIGKILL: the splash back within 10 s",
-                       back is not None and time.monotonic() - killed <= 10,
-                       "%.1f s" % (time.monotonic() - killed))
-            self.check_broken_kiosk(machine)
+            if self.args.screen:
+                self.check_restarts(machine, expected)
+                self.check_broken_kiosk(machine)
         finally:
             machine.power_off()
 
+    def check_visit(self, machine, expected):
+        if not self.check("power-on: the splash on screen", machine.splash_at is not None):
+            return False
+        ratio = machine.splash_at / machine.multi_user_at
+        self.figures.update(splash_s=round(machine.splash_at, 1),
+                            multi_user_s=round(machine.multi_user_at, 1),
+                            splash_ratio=round(ratio, 3))
+        print("note: splash after %.1f s, multi-user.target after %.1f s: ratio %.2f" %
+              (machine.splash_at, machine.multi_user_at, ratio))
+        for name, _, point, mode, timeout in VISIT[1:]:
+            if point is not None:
+                machine.click(*self.show_point(machine, point, mode))
+            shown = self.wait_for_screen(machine, expected[name], timeout, name)
+            if not self.check("visit: %s as headless" % name, shown is not None):
+                return False
+        return True
+
+    def check_restarts(self, machine, expected):
+        """Esc in the browser, then SIGKILL: each time the kiosk is back on screen."""
+        machine.key("esc")
+        again = self.wait_for_screen(machine, expected["splash"], 15, "after-esc")
+        self.check("Esc: the kiosk ends and is back on screen", again is not None)
+        output, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager")
+        self.check("Esc: the kiosk's message in the journal",
+                   "Program terminated by user..." in output, output[-500:])
+        self.wait_for_screen(machine, expected["browser"], 15, "browser-again")
+        machine.shell("systemctl kill -s KILL vgakiosk")
+        killed = time.monotonic()
+        back = self.wait_for_screen(machine, expected["splash"], 15, "after-kill")
+        self.check("SIGKILL: the splash back within 10 s",
+                   back is not None and time.monotonic() - killed <= 10,
+                   "%.1f s" % (time.monotonic() - killed))
+
     def check_boot(self, machine):
-        machine.login(120)
         failed, _ = machine.shell("systemctl --failed --no-legend --plain | grep -v vgakiosk",
                                   check=False)
         self.check("boot: no unit failed but the kiosk's", failed.strip() == "", failed)
@@ -225,21 +250,22 @@ class Run:
     def check_broken_kiosk(self, machine):
         """A kiosk without first.vga: the journal names the file and the unit stops at
         its start limit; a deploy of a good kiosk brings the kiosk back."""
+        good, _ = machine.shell("readlink -f /srv/vgakiosk/current")
         machine.shell("cp -a /srv/vgakiosk/current/. /srv/vgakiosk/broken && "
                       "rm /srv/vgakiosk/broken/first.vga && "
                       "ln -sfn broken /srv/vgakiosk/current.new && "
                       "mv -T /srv/vgakiosk/current.new /srv/vgakiosk/current && "
                       "systemctl restart vgakiosk")
-        stopped = wait_until("the start limit", 120, lambda: machine.shell(
-            "systemctl show -P Result vgakiosk")[0].strip() == "start-limit-hit", 2)
+        try:
+            wait_until("the start limit", 120, lambda: machine.shell(
+                "systemctl show -P Result vgakiosk")[0].strip() == "start-limit-hit", 2)
+            stopped = True
+        except Timeout:
+            stopped = False
         self.check("broken kiosk: stopped at the start limit", stopped)
         journal, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager | tail -n 30")
         self.check("broken kiosk: the journal names first.vga", "first.vga" in journal, journal)
-        _, status = machine.shell("vgakiosk-tool deploy --help >/dev/null", check=False)
-        if not self.check("broken kiosk: vgakiosk-tool deploy is installed", status == 0):
-            return
-        machine.shell("vgakiosk-tool demo /tmp/good >/dev/null && "
-                      "vgakiosk-tool deploy /tmp/good/kiosk %s" % " ".join(COMMAND), 120)
+        machine.shell("vgakiosk-tool deploy %s %s" % (good.strip(), " ".join(COMMAND)), 120)
         back = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "deployed")
         self.check("broken kiosk: runs again after a deploy of a good kiosk", back is not None)
 
@@ -336,6 +362,9 @@ class Run:
                 self.check("README: the kiosk on screen", self.wait_for_screen(
                     machine, self.expected["first"]["splash"], 60, "readme") is not None)
                 self.check("README: the kiosk runs", active.strip() == "active", active)
+            # ext4 commits its journal every 5 s: by then the unit's enabling, which
+            # systemctl does not sync, is on the disk.
+            time.sleep(10)
             machine.power_cut()
             machine = self.boot(disk)
             machine.login(120)
