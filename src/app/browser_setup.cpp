@@ -4,29 +4,32 @@
 
 #include "app/startup.h"
 #include "browser/info_panel.h"
-#include "browser/layout.h"
 #include "browser/screen.h"
 #include "display/graphics.h"
 #include "display/video.h"
+#include "kiosk_format/colours.h"
+#include "kiosk_format/exits.h"
+#include "kiosk_format/files.h"
+#include "kiosk_format/screen_layout.h"
 #include "mouse/mouse.h"
 #include "picture/catalogue.h"
 #include "picture/file_notes.h"
 #include "picture/raw_file.h"
 #include "platform/fatal_exit.h"
 
-std::string map_name;
-
 namespace {
 
-std::uint8_t* save_screen_block(std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                                std::int16_t y2) {
-    const std::int32_t size = image_size(x1, y1, x2, y2);
+// The map file's name, the first argument, whatever its length.
+std::string map_name;
+
+std::uint8_t* save_screen_block(const ScreenRectangle& r) {
+    const std::int32_t size = image_size(r.x1, r.y1, r.x2, r.y2);
     auto* block = static_cast<std::uint8_t*>(
         pc::mem_alloc(pc::AllocSite::block, static_cast<std::size_t>(size)));
     if (block == nullptr) {
-        fatal_exit("Memory problem...", -6);
+        pc::fatal_exit(EXIT_BLOCK_MEMORY.message, EXIT_BLOCK_MEMORY.code);
     }
-    save_block(x1, y1, x2, y2, block);
+    save_block(r.x1, r.y1, r.x2, r.y2, block);
     return block;
 }
 
@@ -45,32 +48,32 @@ void set_up_browser(const char* map_argument, const char* catalogue_argument) {
     switch_to_browser_mode();
     draw_browser_screen();
 
-    if (const std::int16_t result = load_bitmap("text1.vga", TITLE_STRIP); result != 0) {
-        note_raw_file_failure("text1.vga", result, KioskFile::fixed);
-        fatal_exit("Text error...", -5);
+    if (const std::int16_t result = load_bitmap(TITLE_STRIP_FILE, TITLE_STRIP); result != 0) {
+        note_raw_file_failure(TITLE_STRIP_FILE, result, KioskFile::fixed);
+        pc::fatal_exit(EXIT_TEXT_ERROR.message, EXIT_TEXT_ERROR.code);
     }
     draw_bitmap(TITLE_STRIP);
-    if (const std::int16_t result = load_bitmap("text2.vga", BOTTOM_STRIP); result != 0) {
-        note_raw_file_failure("text2.vga", result, KioskFile::fixed);
-        fatal_exit("Text error...", -5);
+    if (const std::int16_t result = load_bitmap(BOTTOM_STRIP_FILE, BOTTOM_STRIP); result != 0) {
+        note_raw_file_failure(BOTTOM_STRIP_FILE, result, KioskFile::fixed);
+        pc::fatal_exit(EXIT_TEXT_ERROR.message, EXIT_TEXT_ERROR.code);
     }
     draw_bitmap(BOTTOM_STRIP);
 
     set_colour(FRAME_COLOUR);
-    move_to(265, 456);
-    line_to(265, 479);
+    move_to(DIVIDER_X, DIVIDER_TOP);
+    line_to(DIVIDER_X, DIVIDER_BOTTOM);
 
     map_name = map_argument;
     load_catalogue(catalogue_argument);
     if (const std::int16_t result = load_bitmap(map_name.c_str(), MAP_BITMAP); result != 0) {
         note_raw_file_failure(map_name.c_str(), result, KioskFile::content);
-        fatal_exit("Map name error...", -5);
+        pc::fatal_exit(EXIT_MAP_NAME_ERROR.message, EXIT_MAP_NAME_ERROR.code);
     }
     draw_bitmap(MAP_BITMAP);
 
-    map_block = save_screen_block(1, 30, 261, 259);
-    title_block = save_screen_block(250, 1, 380, 30);
-    bottom_block = save_screen_block(1, 456, 601, 479);
+    map_block = save_screen_block(MAP_BLOCK);
+    title_block = save_screen_block(TITLE_BLOCK);
+    bottom_block = save_screen_block(BOTTOM_BLOCK);
 
     set_colour(OUTLINE_COLOUR);
     for (int n = 0; n <= catalogue.last_entry; ++n) {

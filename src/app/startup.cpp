@@ -1,12 +1,12 @@
 // The program's start: arguments, adapter, Ctrl-C, mouse, VGA, the splash.
 #include "app/startup.h"
 
-#include <climits>
-#include <cstdlib>
-
 #include "app/browser_setup.h"
 #include "browser/browsing.h"
 #include "display/video.h"
+#include "kiosk_format/adapters.h"
+#include "kiosk_format/exits.h"
+#include "kiosk_format/files.h"
 #include "mouse/mouse.h"
 #include "picture/file_notes.h"
 #include "picture/raw_file.h"
@@ -14,16 +14,7 @@
 #include "platform/console.h"
 #include "platform/fatal_exit.h"
 #include "platform/interrupt.h"
-
-std::uint16_t driver_present = 0;
-
-std::int16_t adapter_argument(const char* text) {
-    const long value = std::strtol(text, nullptr, 10);
-    if (value < SHRT_MIN || value > SHRT_MAX) {
-        return ADAPTER_VGA;
-    }
-    return static_cast<std::int16_t>(value);
-}
+#include "platform/video_bios.h"
 
 void five_second_hold() {
     const std::uint32_t start = pc::clock_seconds();
@@ -34,6 +25,15 @@ void five_second_hold() {
 }
 
 namespace {
+
+// The mouse driver reset's answer: nonzero when a driver is installed.
+std::uint16_t driver_present = 0;
+
+// Ctrl-C: a second one while the program ends changes nothing.
+void on_interrupt() {
+    pc::signal_ignore();
+    pc::fatal_exit(EXIT_BY_USER.message, EXIT_BY_USER.code);
+}
 
 // Without a mouse driver the kiosk still runs its attract show; say so, and wait
 // for one whole key (an extended key is two codes).
@@ -54,32 +54,29 @@ void reset_mouse() {
 } // namespace
 
 void vgakiosk_main(int argc, char** argv) {
-    set_video_mode(0x03);
+    set_video_mode(pc::MODE_TEXT);
     if (argc < 4) {
         note_missing_arguments(argc - 1);
-        fatal_exit("Parameters...", -13);
+        pc::fatal_exit(EXIT_PARAMETERS.message, EXIT_PARAMETERS.code);
     }
     remember_kiosk_arguments(argv[1], argv[2]);
-    AdapterType = adapter_argument(argv[3]);
-    if (AdapterType != ADAPTER_PARADISE && AdapterType != ADAPTER_ATI) {
-        AdapterType = ADAPTER_VGA;
-    }
+    AdapterType = adapter_selected(adapter_argument(argv[3]));
     if (!pc::signal_install(on_interrupt)) {
-        fatal_exit("Couldn't set SIGINT...", -10);
+        pc::fatal_exit(EXIT_NO_SIGINT.message, EXIT_NO_SIGINT.code);
     }
     reset_mouse();
-    if (set_video_mode(0x13) == 0) {
-        fatal_exit("No VGA present...", -2);
+    if (set_video_mode(pc::MODE_VGA256) == 0) {
+        pc::fatal_exit(EXIT_NO_VGA.message, EXIT_NO_VGA.code);
     }
     picture_buffer = alloc_rows(PICTURE_ROWS, PICTURE_WIDTH, pc::AllocSite::picture_buffer);
     if (picture_buffer == nullptr) {
-        fatal_exit("Memory problem...", -4);
+        pc::fatal_exit(EXIT_PICTURE_BUFFER_MEMORY.message, EXIT_PICTURE_BUFFER_MEMORY.code);
     }
     if (const std::int16_t result =
-            load_raw_rows("first.vga", picture_buffer, 0, 0, PICTURE_ROWS, PICTURE_WIDTH);
+            load_raw_rows(SPLASH_FILE, picture_buffer, 0, 0, PICTURE_ROWS, PICTURE_WIDTH);
         result != 0) {
-        note_raw_file_failure("first.vga", result, KioskFile::fixed);
-        fatal_exit("Text error...", -5);
+        note_raw_file_failure(SPLASH_FILE, result, KioskFile::fixed);
+        pc::fatal_exit(EXIT_TEXT_ERROR.message, EXIT_TEXT_ERROR.code);
     }
     load_palette(CUBE_PALETTE);
     show_picture(picture_buffer, 0, 0, 0, 0, PICTURE_ROWS, PICTURE_WIDTH);

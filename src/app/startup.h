@@ -3,15 +3,9 @@
 
 #include <cstdint>
 
-// The mouse driver reset's answer: nonzero when a driver is installed.
-extern std::uint16_t driver_present;
-
 // argv[0] is the program's name; argv[1..3] the map, the catalogue and the adapter.
 // Never returns: the program ends through fatal_exit.
 [[noreturn]] void vgakiosk_main(int argc, char** argv);
-
-// The integer value of text as the standard string-to-integer conversion reads it.
-std::int16_t adapter_argument(const char* text);
 
 // Reads the clock until more than 5 seconds have passed since the first reading.
 void five_second_hold();

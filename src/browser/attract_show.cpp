@@ -7,6 +7,8 @@
 #include "browser/screen.h"
 #include "display/graphics.h"
 #include "display/video.h"
+#include "kiosk_format/catalogue_format.h"
+#include "kiosk_format/exits.h"
 #include "mouse/mouse.h"
 #include "picture/catalogue.h"
 #include "picture/file_notes.h"
@@ -18,7 +20,6 @@
 
 namespace {
 
-constexpr int NAME_BYTES_COPIED = 80;
 constexpr int ESC = 27;
 
 void show_whole_picture() {
@@ -45,7 +46,8 @@ bool hold_picture() {
 
 void load_entry_picture(std::int16_t n) {
     std::memset(line_buffer, 0, sizeof line_buffer);
-    std::memcpy(line_buffer, catalogue.picture_names[n], NAME_BYTES_COPIED);
+    // The stored line and its terminating zero.
+    std::memcpy(line_buffer, catalogue.picture_names[n], CATALOGUE_READ_BYTES);
     // The stored name ends with its line end; dropping the last character leaves the name.
     const std::size_t length = std::strlen(line_buffer);
     if (length > 0) {
@@ -55,7 +57,7 @@ void load_entry_picture(std::int16_t n) {
             load_raw_rows(line_buffer, picture_buffer, 0, 0, PICTURE_ROWS, PICTURE_WIDTH);
         result != 0) {
         note_raw_file_failure(line_buffer, result, KioskFile::content);
-        fatal_exit("Image name error", -11);
+        pc::fatal_exit(EXIT_IMAGE_NAME_ERROR.message, EXIT_IMAGE_NAME_ERROR.code);
     }
 }
 
@@ -69,7 +71,7 @@ std::int16_t run_attract_show() {
     for (;;) {
         ++index;
         if (pc::console_key_waiting() && pc::console_read_key() == ESC) {
-            fatal_exit("Program terminated by user...", 0);
+            pc::fatal_exit(EXIT_BY_USER.message, EXIT_BY_USER.code);
         }
         if (index > catalogue.last_entry) {
             index = 0;

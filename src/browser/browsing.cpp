@@ -4,10 +4,12 @@
 
 #include "browser/attract_show.h"
 #include "browser/info_panel.h"
-#include "browser/layout.h"
 #include "browser/screen.h"
 #include "display/graphics.h"
 #include "display/video.h"
+#include "kiosk_format/colours.h"
+#include "kiosk_format/exits.h"
+#include "kiosk_format/screen_layout.h"
 #include "mouse/mouse.h"
 #include "picture/catalogue.h"
 #include "platform/clock.h"
@@ -130,8 +132,6 @@ void select_on_map() {
     }
 }
 
-} // namespace
-
 std::int16_t run_browsing() {
     idle_start = pc::clock_seconds();
     current = 0;
@@ -143,7 +143,7 @@ std::int16_t run_browsing() {
 
     for (;;) {
         if (pc::console_key_waiting() && pc::console_read_key() == ESC) {
-            fatal_exit("Program terminated by user...", 0);
+            pc::fatal_exit(EXIT_BY_USER.message, EXIT_BY_USER.code);
         }
         const std::uint32_t now = pc::clock_seconds();
         if (static_cast<double>(now - idle_start) > IDLE_LIMIT_SECONDS) {
@@ -176,6 +176,8 @@ std::int16_t run_browsing() {
         }
     }
 }
+
+} // namespace
 
 void run_main_cycle() {
     run_attract_show();

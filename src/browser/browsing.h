@@ -3,5 +3,4 @@
 
 #include <cstdint>
 
-std::int16_t run_browsing();
 [[noreturn]] void run_main_cycle();

@@ -2,9 +2,10 @@
 // and the position gauge.
 #include "browser/screen.h"
 
-#include "browser/layout.h"
 #include "display/graphics.h"
 #include "display/video.h"
+#include "kiosk_format/colours.h"
+#include "kiosk_format/screen_layout.h"
 #include "mouse/mouse.h"
 #include "picture/catalogue.h"
 
@@ -84,9 +85,9 @@ void draw_browser_screen() {
 }
 
 void redraw_map_layer() {
-    restore_block(250, 1, title_block, PSET);
-    restore_block(1, 456, bottom_block, PSET);
-    restore_block(1, 30, map_block, PSET);
+    restore_block(TITLE_BLOCK.x1, TITLE_BLOCK.y1, title_block, PSET);
+    restore_block(BOTTOM_BLOCK.x1, BOTTOM_BLOCK.y1, bottom_block, PSET);
+    restore_block(MAP_BLOCK.x1, MAP_BLOCK.y1, map_block, PSET);
     set_colour(OUTLINE_COLOUR);
     for (int n = 0; n <= catalogue.last_entry; ++n) {
         const PlaceEntry& entry = *catalogue.entries[n];
@@ -109,7 +110,7 @@ void draw_position_gauge(std::int16_t n) {
 }
 
 void switch_to_browser_mode() {
-    set_video_mode(0x12);
+    set_video_mode(pc::MODE_PLANAR);
     load_palette(BROWSER_PALETTE);
 }
 

@@ -3,18 +3,8 @@
 
 #include <cstdint>
 
-// Colour roles of the browser screen.
-constexpr std::int16_t BACKGROUND_COLOUR = 0;
-constexpr std::int16_t FRAME_COLOUR = 13;
-constexpr std::int16_t PANEL_COLOUR = 5;
-constexpr std::int16_t SHADOW_COLOUR = 8;
-constexpr std::int16_t BAR_COLOUR = 9;
-constexpr std::int16_t LABEL_COLOUR = 15;
-constexpr std::int16_t OUTLINE_COLOUR = 4;
-constexpr std::int16_t HIGHLIGHT_COLOUR = 14;
-constexpr std::int16_t INFO_TEXT_COLOUR = 6;
-
-// Saved once at set-up, before any outline is drawn.
+// Saved once at set-up, before any outline is drawn: MAP_BLOCK, TITLE_BLOCK and
+// BOTTOM_BLOCK of kiosk_format/screen_layout.h.
 extern std::uint8_t* map_block;
 extern std::uint8_t* title_block;
 extern std::uint8_t* bottom_block;

@@ -7,7 +7,6 @@
 
 #include "display/graphics.h"
 #include "display/graphics_state.h"
-#include "platform/adapter.h"
 #include "platform/video_bios.h"
 
 GraphicsState graphics_state;

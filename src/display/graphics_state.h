@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "display/graphics.h"
-#include "platform/adapter.h"
 #include "platform/font8x16.h"
+#include "platform/video_bios.h"
 
 constexpr int SCREEN_WIDTH = pc::PLANAR_WIDTH;
 constexpr int SCREEN_HEIGHT = pc::PLANAR_HEIGHT;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/video.h"
+#include "kiosk_format/exits.h"
 #include "platform/fatal_exit.h"
 #include "platform/memory.h"
 #include "platform/video_bios.h"
@@ -27,6 +28,25 @@ bool straddles(std::uint16_t offset) {
     return offset == 65280 || offset == 65024 || offset == 65408;
 }
 
+std::int16_t show_picture_halved(RowImage image, std::int16_t first_row, std::int16_t end_row) {
+    if (image == nullptr) {
+        return -1;
+    }
+    auto* buffer = static_cast<std::uint8_t*>(pc::mem_alloc(pc::AllocSite::halved_row, 320));
+    if (buffer == nullptr) {
+        pc::fatal_exit(EXIT_HALVED_ROW_MEMORY.message, EXIT_HALVED_ROW_MEMORY.code);
+    }
+    for (auto r = static_cast<std::uint16_t>(first_row); r < static_cast<std::uint16_t>(end_row);
+         r = static_cast<std::uint16_t>(r + 2)) {
+        for (int k = 0; k < 320; ++k) {
+            buffer[k] = image[r][2 * k];
+        }
+        pc::window_copy(static_cast<std::uint16_t>(r * 160), buffer, 320);
+    }
+    pc::mem_free(buffer);
+    return 0;
+}
+
 } // namespace
 
 std::int16_t select_bank(std::uint8_t bank, std::int16_t adapter) {
@@ -44,25 +64,6 @@ std::int16_t select_bank(std::uint8_t bank, std::int16_t adapter) {
     return 0;
 }
 
-std::int16_t show_picture_halved(RowImage image, std::int16_t first_row, std::int16_t end_row) {
-    if (image == nullptr) {
-        return -1;
-    }
-    auto* buffer = static_cast<std::uint8_t*>(pc::mem_alloc(pc::AllocSite::halved_row, 320));
-    if (buffer == nullptr) {
-        fatal_exit("Memory Problem...", -37);
-    }
-    for (auto r = static_cast<std::uint16_t>(first_row); r < static_cast<std::uint16_t>(end_row);
-         r = static_cast<std::uint16_t>(r + 2)) {
-        for (int k = 0; k < 320; ++k) {
-            buffer[k] = image[r][2 * k];
-        }
-        pc::window_copy(static_cast<std::uint16_t>(r * 160), buffer, 320);
-    }
-    pc::mem_free(buffer);
-    return 0;
-}
-
 std::int16_t show_picture(RowImage image, std::int16_t dest_row, std::int16_t dest_col,
                           std::int16_t first_row, std::int16_t first_col, std::int16_t end_row,
                           std::int16_t end_col) {
@@ -74,11 +75,11 @@ std::int16_t show_picture(RowImage image, std::int16_t dest_row, std::int16_t de
         return -21;
     }
     if (AdapterType == ADAPTER_VGA) {
-        set_video_mode(0x13);
+        set_video_mode(pc::MODE_VGA256);
         load_palette(CUBE_PALETTE);
         return show_picture_halved(image, first_row, end_row);
     }
-    set_mode_keep_palette(AdapterType == ADAPTER_PARADISE ? 0x5E : 0x61);
+    set_mode_keep_palette(AdapterType == ADAPTER_PARADISE ? pc::MODE_PARADISE : pc::MODE_ATI);
 
     const auto width = static_cast<std::int16_t>(end_col - first_col);
     std::uint8_t bank = start_bank(dest_row);

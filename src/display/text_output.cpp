@@ -5,7 +5,6 @@
 
 #include "display/graphics.h"
 #include "display/graphics_state.h"
-#include "platform/adapter.h"
 #include "platform/video_bios.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "display/graphics.h"
+#include "kiosk_format/colours.h"
+#include "kiosk_format/exits.h"
 #include "platform/dac.h"
 #include "platform/fatal_exit.h"
 #include "platform/memory.h"
@@ -17,33 +19,35 @@ namespace {
 // Super VGA pictures switched default palette loading off; text mode wants it back.
 void restore_text_mode() {
     pc::bios_palette_loading(true);
-    set_video_mode(0x13);
-    set_video_mode(0x03);
+    set_video_mode(pc::MODE_VGA256);
+    set_video_mode(pc::MODE_TEXT);
 }
 
 } // namespace
 
 std::uint16_t set_video_mode(std::int16_t mode) {
     // Whoever changes the mode owes the return to text mode on the way out.
-    at_fatal_exit(restore_text_mode);
+    pc::at_fatal_exit(restore_text_mode);
     const auto wanted = static_cast<std::uint8_t>(mode);
     pc::bios_set_mode(wanted);
     if (pc::bios_get_mode() != wanted) {
         return 0;
     }
     reset_graphics_state();
-    if (wanted == 0x12) {
-        // Pixel value k shows DAC entry k, and the border shows entry 16: the EGA
-        // colours and a black border, whatever the default palette setting.
-        std::uint8_t table[17 * 3] = {};
+    if (wanted == pc::MODE_PLANAR) {
+        // Pixel value k shows DAC entry k, and the border shows the entry after the 16
+        // colours: the EGA colours and a black border, whatever the default palette
+        // setting.
+        constexpr int ENTRIES = BORDER_DAC_ENTRY + 1;
+        std::uint8_t table[ENTRIES * 3] = {};
         std::memcpy(table, pc::EGA_COLOURS, sizeof pc::EGA_COLOURS);
-        pc::bios_load_dac_block(0, 17, table);
+        pc::bios_load_dac_block(0, ENTRIES, table);
     }
     return 1;
 }
 
 std::int32_t remap_palette_entry(std::int16_t index, std::int32_t colour) {
-    const int entries = pc::bios_get_mode() == 0x12 ? 16 : 256;
+    const int entries = pc::bios_get_mode() == pc::MODE_PLANAR ? 16 : 256;
     if (index < 0 || index >= entries || (colour & ~0x003F3F3F) != 0) {
         return -1;
     }
@@ -61,9 +65,7 @@ std::int32_t remap_palette_entry(std::int16_t index, std::int32_t colour) {
 std::int16_t load_palette(std::int16_t kind) {
     auto* table = static_cast<std::uint8_t*>(pc::mem_alloc(pc::AllocSite::palette, 768));
     if (table == nullptr) {
-        // Misspelt on purpose: this is the message the kiosk has always printed here,
-        // and whoever watches its output for it looks for exactly this text.
-        fatal_exit("Memory promblem...", -1);
+        pc::fatal_exit(EXIT_PALETTE_MEMORY.message, EXIT_PALETTE_MEMORY.code);
     }
     std::uint16_t count = 0;
     if (kind == CUBE_PALETTE) {
@@ -83,17 +85,17 @@ std::int16_t load_palette(std::int16_t kind) {
 }
 
 void set_mode_keep_palette(std::int16_t mode) {
-    at_fatal_exit(restore_text_mode);
+    pc::at_fatal_exit(restore_text_mode);
     pc::bios_palette_loading(false);
     pc::bios_set_mode(static_cast<std::uint8_t>(mode));
 }
 
-// Entries 0 to 15 only. Entry 16 keeps the black that the browser's mode set gave the
-// border, and the Super VGA modes keep the DAC, so there picture colour 16 shows black
-// instead of its cube colour. Deliberate: the pictures look as they always have on
-// those adapters, and plain VGA reloads the whole cube anyway.
+// Entries 0 to 15 only. BORDER_DAC_ENTRY keeps the black that the browser's mode set
+// gave the border, and the Super VGA modes keep the DAC, so there that picture colour
+// shows black instead of its cube colour. Deliberate: the pictures look as they always
+// have on those adapters, and plain VGA reloads the whole cube anyway.
 void cube_colours_low16() {
-    for (std::int16_t i = 0; i < 16; ++i) {
+    for (std::int16_t i = 0; i < BORDER_DAC_ENTRY; ++i) {
         const std::int32_t red = (i & 3) * 16;
         const std::int32_t green = ((i >> 2) & 3) * 8;
         remap_palette_entry(i, red | green << 8);

@@ -3,18 +3,16 @@
 
 #include <cstdint>
 
+#include "kiosk_format/adapters.h"
 #include "picture/row_image.h"
-
-constexpr std::int16_t ADAPTER_VGA = 0;
-constexpr std::int16_t ADAPTER_PARADISE = 1;
-constexpr std::int16_t ADAPTER_ATI = 2;
+#include "platform/video_bios.h"
 
 // Chosen once at start-up; read by presentation.
 extern std::int16_t AdapterType;
 
-// Palette kinds for load_palette: the decimal values of modes 12h and 13h.
-constexpr std::int16_t BROWSER_PALETTE = 18;
-constexpr std::int16_t CUBE_PALETTE = 19;
+// Palette kinds for load_palette: the numbers of the modes they are shown in.
+constexpr std::int16_t BROWSER_PALETTE = pc::MODE_PLANAR;
+constexpr std::int16_t CUBE_PALETTE = pc::MODE_VGA256;
 
 // The browser's 16 colours, red, green and blue of 6 bits.
 extern const std::uint8_t BROWSER_COLOURS[16][3];
@@ -22,7 +20,8 @@ extern const std::uint8_t BROWSER_COLOURS[16][3];
 // Entry i of the colour cube (2-3-3 pixel bytes), as 6-bit red, green and blue.
 void cube_colour(int i, std::uint8_t rgb[3]);
 
-// Nonzero when the mode is set, 0 when the adapter cannot show it (3, 12h, 13h).
+// Nonzero when the mode is set, 0 when the adapter cannot show it (pc::MODE_TEXT,
+// pc::MODE_PLANAR, pc::MODE_VGA256).
 std::uint16_t set_video_mode(std::int16_t mode);
 
 // The previous colour word (0x00BBGGRR) of the entry, or -1 when index or colour is
@@ -39,5 +38,4 @@ void cube_colours_low16();
 std::int16_t show_picture(RowImage image, std::int16_t dest_row, std::int16_t dest_col,
                           std::int16_t first_row, std::int16_t first_col, std::int16_t end_row,
                           std::int16_t end_col);
-std::int16_t show_picture_halved(RowImage image, std::int16_t first_row, std::int16_t end_row);
 std::int16_t select_bank(std::uint8_t bank, std::int16_t adapter);

@@ -6,6 +6,7 @@
 
 #include "platform/dac.h"
 #include "platform/font8x16.h"
+#include "platform/video_bios.h"
 
 namespace host {
 
@@ -235,23 +236,14 @@ struct Layout {
 };
 
 Layout layout_of(std::uint8_t mode) {
-    switch (mode) {
-    case pc::MODE_TEXT:
-        return {pc::TEXT_COLUMNS * CELL_WIDTH, pc::TEXT_ROWS * CELL_HEIGHT, CELL_HEIGHT};
-    case pc::MODE_VGA256:
-        return {320, 200, 1};
-    case pc::MODE_PARADISE:
-    case pc::MODE_ATI:
-        return {640, 400, 1};
-    default:
-        // Mode 12h, and the black of a mode the monitor cannot show.
+    const pc::VideoMode* known = pc::video_mode(mode);
+    if (known == nullptr) { // the black of a mode the monitor cannot show
         return {pc::PLANAR_WIDTH, pc::PLANAR_HEIGHT, 1};
     }
-}
-
-bool shown_by_monitor(std::uint8_t mode) {
-    return mode == pc::MODE_TEXT || mode == pc::MODE_PLANAR || mode == pc::MODE_VGA256 ||
-           mode == pc::MODE_PARADISE || mode == pc::MODE_ATI;
+    if (known->kind == pc::ModeKind::text) {
+        return {known->width * CELL_WIDTH, known->height * CELL_HEIGHT, CELL_HEIGHT};
+    }
+    return {known->width, known->height, 1};
 }
 
 } // namespace
@@ -277,7 +269,7 @@ void render_frame(Frame& frame) {
     source.pointer = pointer;
     frame.first_changed = frame.height;
     frame.end_changed = 0;
-    if (!shown_by_monitor(a.mode)) {
+    if (pc::video_mode(a.mode) == nullptr) {
         if (anew) {
             std::fill(frame.rgb.begin(), frame.rgb.end(), 0);
             frame.first_changed = 0;

@@ -1,11 +1,12 @@
 #include "picture/catalogue.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "kiosk_format/catalogue_format.h"
+#include "kiosk_format/exits.h"
 #include "picture/file_notes.h"
 #include "picture/line_buffer.h"
 #include "picture/row_image.h"
@@ -15,27 +16,9 @@
 
 Catalogue catalogue;
 
+static_assert(LINE_BUFFER_BYTES >= CATALOGUE_READ_BYTES, "the line buffer holds a whole read");
+
 namespace {
-
-// Lines are read 79 characters at most; the rest of a longer line is the next line.
-constexpr int LINE_READ_SIZE = 80;
-
-// Leading blanks, an optional sign, decimal digits up to the first other character;
-// no digits give 0. The arithmetic is 16-bit, so an overlong number wraps as it did.
-std::int16_t read_number(const char* text) {
-    while (std::isspace(static_cast<unsigned char>(*text))) {
-        ++text;
-    }
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+') {
-        ++text;
-    }
-    std::uint16_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = static_cast<std::uint16_t>(value * 10 + (*text - '0'));
-    }
-    return static_cast<std::int16_t>(negative ? -value : value);
-}
 
 struct CatalogueFile {
     const char* name;
@@ -54,7 +37,7 @@ struct CatalogueFile {
     va_end(arguments);
     note_for_operator(std::string(catalogue_file.name) + ": line " +
                       std::to_string(catalogue_file.line) + ": " + explained + "; " + check_hint());
-    fatal_exit("Image.txt file error...", -8);
+    pc::fatal_exit(EXIT_CATALOGUE_ERROR.message, EXIT_CATALOGUE_ERROR.code);
 }
 
 // The next line into the line buffer; false when the file has ended.
@@ -62,7 +45,7 @@ bool read_line(CatalogueFile& catalogue_file) {
     if (catalogue_file.line_ended) {
         ++catalogue_file.line;
     }
-    if (pc::file_gets(line_buffer, LINE_READ_SIZE, catalogue_file.file) == nullptr) {
+    if (pc::file_gets(line_buffer, CATALOGUE_READ_BYTES, catalogue_file.file) == nullptr) {
         return false;
     }
     catalogue_file.line_ended = std::strchr(line_buffer, '\n') != nullptr;
@@ -78,13 +61,13 @@ void read_rectangle(CatalogueFile& catalogue_file, PlaceEntry& entry) {
         if (comma == nullptr) {
             reject(catalogue_file, "rectangle line needs four numbers separated by commas");
         }
-        field = read_number(comma + 1);
+        field = read_catalogue_number(comma + 1).value;
         *comma = '\0';
     }
     entry.right = from_right[0];
     entry.bottom = from_right[1];
     entry.left = from_right[2];
-    entry.top = read_number(line_buffer);
+    entry.top = read_catalogue_number(line_buffer).value;
 }
 
 } // namespace
@@ -93,7 +76,7 @@ void load_catalogue(const char* name) {
     pc::File* file = pc::file_open(name, true);
     if (file == nullptr) {
         note_open_failure(name, KioskFile::content);
-        fatal_exit("Image.txt file error...", -8);
+        pc::fatal_exit(EXIT_CATALOGUE_ERROR.message, EXIT_CATALOGUE_ERROR.code);
     }
     CatalogueFile catalogue_file{name, file};
 
@@ -101,7 +84,7 @@ void load_catalogue(const char* name) {
         reject(catalogue_file,
                "the file is empty; it must start with the number of the last entry");
     }
-    const std::int16_t last_entry = read_number(line_buffer);
+    const std::int16_t last_entry = read_catalogue_number(line_buffer).value;
     if (last_entry < 0) {
         reject(catalogue_file, "the number of the last entry is negative (%d)", last_entry);
     }
@@ -113,7 +96,7 @@ void load_catalogue(const char* name) {
     catalogue.entries = reinterpret_cast<PlaceEntry**>(
         alloc_records(count, sizeof(PlaceEntry) / sizeof(std::int16_t), pc::AllocSite::catalogue));
     if (catalogue.picture_names == nullptr || catalogue.entries == nullptr) {
-        fatal_exit("Memory problem...", -9);
+        pc::fatal_exit(EXIT_CATALOGUE_MEMORY.message, EXIT_CATALOGUE_MEMORY.code);
     }
 
     for (int n = 0; n <= catalogue.last_entry; ++n) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "picture/line_buffer.h"
+
 struct PlaceEntry {
     std::int16_t top;
     std::int16_t left;
@@ -11,7 +13,8 @@ struct PlaceEntry {
     std::int16_t index;
 };
 
-constexpr int NAME_SLOT_BYTES = 81;
+// A slot takes a copy of the line buffer after the picture line was read into it.
+constexpr int NAME_SLOT_BYTES = LINE_BUFFER_BYTES;
 
 struct Catalogue {
     std::int16_t last_entry = 0;    // entries are numbered 0 .. last_entry

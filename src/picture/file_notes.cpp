@@ -1,5 +1,6 @@
 #include "picture/file_notes.h"
 
+#include "kiosk_format/files.h"
 #include "platform/console.h"
 #include "platform/file_problem.h"
 
@@ -7,11 +8,6 @@ namespace {
 
 std::string map_argument = "MAP";
 std::string catalogue_argument = "CATALOGUE";
-
-// The codes load_raw_rows gives when the file cannot be opened, and when its scratch
-// rows cannot be allocated.
-constexpr std::int16_t OPEN_FAILED = -300;
-constexpr std::int16_t NO_SCRATCH = -10;
 
 // A file name in quotes, its control characters (a stray carriage return) as \xHH,
 // so that the line reads as one line on any terminal.
@@ -52,19 +48,19 @@ std::string check_hint() {
 
 void note_open_failure(const char* name, KioskFile kind) {
     const pc::FileProblem problem = pc::file_problem(name);
-    const std::string hint =
-        kind == KioskFile::fixed
-            ? "run the kiosk in its directory: first.vga, text1.vga and text2.vga are read from "
-              "the current directory"
-            : check_hint();
+    const std::string hint = kind == KioskFile::fixed
+                                 ? std::string("run the kiosk in its directory: ") + SPLASH_FILE +
+                                       ", " + TITLE_STRIP_FILE + " and " + BOTTOM_STRIP_FILE +
+                                       " are read from the current directory"
+                                 : check_hint();
     note_for_operator(quoted(name) + " in " + problem.directory + ": " + problem.reason + "; " +
                       hint);
 }
 
 void note_raw_file_failure(const char* name, std::int16_t result, KioskFile kind) {
-    if (result == OPEN_FAILED) {
+    if (result == RAW_OPEN_FAILED) {
         note_open_failure(name, kind);
-    } else if (result == NO_SCRATCH) {
+    } else if (result == RAW_NO_SCRATCH) {
         note_for_operator(quoted(name) + ": no memory to read it");
     }
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 enum class KioskFile {
-    fixed,   // first.vga, text1.vga, text2.vga: read from the current directory
+    fixed,   // FIXED_FILES: read from the current directory
     content, // the map, the catalogue, the pictures and the texts it names
 };
 

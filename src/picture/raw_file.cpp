@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kiosk_format/files.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 
@@ -27,7 +28,7 @@ std::int16_t load_raw_rows(const char* name, RowImage image, std::int16_t first_
     }
     pc::File* file = pc::file_open(name, false);
     if (file == nullptr) {
-        return -300;
+        return RAW_OPEN_FAILED;
     }
     const int rows_asked = std::max(end_row - first_row, 1);
     const int rows_a_read = std::clamp(SCRATCH_BYTES / std::max<int>(width, 1), 1, rows_asked);
@@ -36,7 +37,7 @@ std::int16_t load_raw_rows(const char* name, RowImage image, std::int16_t first_
         pc::mem_alloc(pc::AllocSite::scratch_row, rows_a_read * row_bytes));
     if (scratch == nullptr) {
         pc::file_close(file);
-        return -10;
+        return RAW_NO_SCRATCH;
     }
     for (int r = first_row; r < end_row; r += rows_a_read) {
         const int rows_now = std::min(rows_a_read, end_row - r);

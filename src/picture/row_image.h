@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kiosk_format/files.h"
 #include "platform/memory.h"
 
 // A table of row pointers, row 0 at the top, one byte a pixel. It holds neither
@@ -11,9 +12,8 @@
 using RowImage = std::uint8_t**;
 using RecordTable = std::int16_t**;
 
-// The 400 x 640 picture buffer that every raw file is read into in turn.
-constexpr int PICTURE_ROWS = 400;
-constexpr int PICTURE_WIDTH = 640;
+// The picture buffer, PICTURE_ROWS x PICTURE_WIDTH, that every raw file is read into
+// in turn.
 extern RowImage picture_buffer;
 
 // count rows of width bytes, or nullptr with nothing left allocated.

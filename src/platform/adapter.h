@@ -7,23 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/video_bios.h"
+
 namespace pc {
 
-constexpr std::uint8_t MODE_TEXT = 0x03;     // 80x25 text
-constexpr std::uint8_t MODE_PLANAR = 0x12;   // 640x480, 16 colours, four planes
-constexpr std::uint8_t MODE_VGA256 = 0x13;   // 320x200, 256 colours
-constexpr std::uint8_t MODE_PARADISE = 0x5E; // 640x400, 256 colours, banked
-constexpr std::uint8_t MODE_ATI = 0x61;      // 640x400, 256 colours, banked
-
 constexpr std::size_t VIDEO_MEMORY_BYTES = 256 * 1024; // banks 0 to 3; higher banks wrap
-constexpr std::size_t PLANE_BYTES = 65536; // mode 12h: plane p starts at p * PLANE_BYTES
-constexpr int PLANAR_WIDTH = 640;          // mode 12h: 640x480 pixels
-constexpr int PLANAR_HEIGHT = 480;
-constexpr int PLANAR_ROW_BYTES = PLANAR_WIDTH / 8; // 8 pixels a byte
-constexpr std::uint16_t ATI_INDEX_PORT = 0x01CE;   // the word in the video ROM at C000:0010
-
-constexpr int TEXT_COLUMNS = 80;
-constexpr int TEXT_ROWS = 25;
+constexpr std::size_t PLANE_BYTES = 65536;       // mode 12h: plane p starts at p * PLANE_BYTES
+constexpr std::uint16_t ATI_INDEX_PORT = 0x01CE; // the word in the video ROM at C000:0010
 
 struct TextCell {
     std::uint8_t character = ' ';

@@ -6,8 +6,9 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "platform/interrupt.h"
 #include "platform/trace.h"
+
+namespace pc {
 
 namespace {
 
@@ -25,13 +26,14 @@ void fatal_exit(const char* message, std::int16_t code) {
     for (const ShutdownStep step : shutdown_steps) {
         step();
     }
-    pc::console_print(message);
-    pc::file_close_all();
-    pc::trace("exit %d", code);
-    pc::power_off(code & 0xFF);
+    console_print(message);
+    file_close_all();
+    trace("exit %d", code);
+    power_off(code & 0xFF);
 }
 
-void on_interrupt() {
-    pc::signal_ignore();
-    fatal_exit("Program terminated by user...", 0);
+void clear_shutdown_steps() {
+    shutdown_steps.clear();
 }
+
+} // namespace pc

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace pc {
+
 using ShutdownStep = void (*)();
 
 // Shut-down steps run in the order of their first registration, before the message;
@@ -16,5 +18,7 @@ void at_fatal_exit(ShutdownStep step);
 // code's low 8 bits.
 [[noreturn]] void fatal_exit(const char* message, std::int16_t code);
 
-// The interrupt signal's handler: Ctrl-C ends the program.
-void on_interrupt();
+// No shut-down steps, as at power-up.
+void clear_shutdown_steps();
+
+} // namespace pc

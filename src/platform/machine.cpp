@@ -2,6 +2,7 @@
 
 #include "platform/adapter.h"
 #include "platform/console.h"
+#include "platform/fatal_exit.h"
 #include "platform/files.h"
 #include "platform/interrupt.h"
 #include "platform/memory.h"
@@ -16,6 +17,7 @@ void reset_machine(bool vga) {
     reset_mouse_driver();
     clear_allocation_faults();
     file_close_all();
+    clear_shutdown_steps();
 }
 
 } // namespace pc

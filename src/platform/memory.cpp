@@ -2,12 +2,13 @@
 
 #include <array>
 #include <cstdlib>
+#include <iterator>
 
 namespace pc {
 
 namespace {
 
-constexpr std::size_t SITE_COUNT = 6;
+constexpr std::size_t SITE_COUNT = std::size(ALLOC_SITE_NAMES);
 
 struct SiteCounts {
     unsigned made = 0;    // allocations asked for at this site
@@ -16,9 +17,6 @@ struct SiteCounts {
 
 std::array<SiteCounts, SITE_COUNT> sites;
 std::size_t live = 0;
-
-constexpr std::array<std::string_view, SITE_COUNT> SITE_NAMES = {
-    "picture-buffer", "scratch-row", "palette", "halved-row", "block", "catalogue"};
 
 } // namespace
 
@@ -59,7 +57,7 @@ std::size_t live_allocations() {
 
 std::optional<AllocSite> alloc_site_named(std::string_view name) {
     for (std::size_t i = 0; i < SITE_COUNT; ++i) {
-        if (SITE_NAMES[i] == name) {
+        if (ALLOC_SITE_NAMES[i] == name) {
             return static_cast<AllocSite>(i);
         }
     }

@@ -15,8 +15,7 @@ namespace {
 constexpr std::uint8_t ATI_BANK_REGISTER = 0xB2;
 
 bool is_known_mode(std::uint8_t mode) {
-    return mode == MODE_TEXT || mode == MODE_PLANAR || mode == MODE_VGA256 ||
-           mode == MODE_PARADISE || mode == MODE_ATI;
+    return video_mode(mode) != nullptr;
 }
 
 // Where window offset 0 lies in video memory, by the mode's way of banking.

@@ -7,6 +7,49 @@
 
 namespace pc {
 
+// The modes that the adapters know.
+constexpr std::uint8_t MODE_TEXT = 0x03;
+constexpr std::uint8_t MODE_PLANAR = 0x12;
+constexpr std::uint8_t MODE_VGA256 = 0x13;
+constexpr std::uint8_t MODE_PARADISE = 0x5E;
+constexpr std::uint8_t MODE_ATI = 0x61;
+
+constexpr int TEXT_COLUMNS = 80;
+constexpr int TEXT_ROWS = 25;
+constexpr int PLANAR_WIDTH = 640;
+constexpr int PLANAR_HEIGHT = 480;
+constexpr int PLANAR_ROW_BYTES = PLANAR_WIDTH / 8; // 8 pixels a byte
+
+enum class ModeKind {
+    text,   // character cells
+    planar, // 16 colours, four bit planes
+    linear, // 256 colours, a byte a pixel; 640x400 through 64 KB banks
+};
+
+struct VideoMode {
+    std::uint8_t number;
+    int width, height; // in characters for text, else in pixels
+    ModeKind kind;
+};
+
+constexpr VideoMode VIDEO_MODES[] = {
+    {MODE_TEXT, TEXT_COLUMNS, TEXT_ROWS, ModeKind::text},
+    {MODE_PLANAR, PLANAR_WIDTH, PLANAR_HEIGHT, ModeKind::planar},
+    {MODE_VGA256, 320, 200, ModeKind::linear},
+    {MODE_PARADISE, 640, 400, ModeKind::linear},
+    {MODE_ATI, 640, 400, ModeKind::linear},
+};
+
+// The mode's entry in VIDEO_MODES, or nullptr for a mode no adapter knows.
+constexpr const VideoMode* video_mode(std::uint8_t number) {
+    for (const VideoMode& mode : VIDEO_MODES) {
+        if (mode.number == number) {
+            return &mode;
+        }
+    }
+    return nullptr;
+}
+
 // AH=00h, AL=mode: switches to the mode and clears video memory. An adapter that
 // lacks the mode ignores the call. While default palette loading is on, the DAC
 // receives the default colours.

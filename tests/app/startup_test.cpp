@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "app/startup.h"
-#include "display/video.h"
+#include "kiosk_format/adapters.h"
 
 namespace {
 

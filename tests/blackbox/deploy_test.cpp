@@ -12,32 +12,22 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include "blackbox/harness.h"
 #include "blackbox/sample_kiosk.h"
+#include "blackbox/tool_run.h"
 
 namespace {
 
+using blackbox::contains;
 using blackbox::KioskDir;
+using blackbox::read_file;
 using blackbox::RunResult;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // Every entry under a directory: a file's bytes, a link's target, "dir" for a
 // directory; kiosk.env apart, as the command line.
@@ -68,6 +58,18 @@ struct Machine {
         return blackbox::run_process(VGAKIOSK_TOOL_BINARY, dir, all);
     }
     fs::path current() const { return fs::canonical(root() / "current"); }
+    // What the root holds besides its kiosks and their two links: nothing, after a
+    // deploy that ended by itself.
+    std::vector<std::string> strays() const {
+        std::vector<std::string> found;
+        for (const fs::directory_entry& e : fs::directory_iterator(root())) {
+            const std::string name = e.path().filename().string();
+            if (name != "current" && name != "previous" && !name.starts_with("kiosk-")) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    }
     std::string link(const char* name) const { return fs::read_symlink(root() / name).string(); }
 };
 
@@ -139,6 +141,7 @@ TEST(Deploy, ASourceFolderIsBuiltOnTheWay) {
     const RunResult run = machine.deploy({source.string(), "0"});
     ASSERT_LE(run.exit_status, 1) << run.out << run.err;
     EXPECT_EQ(read_file(machine.current() / "kiosk.env"), command_line_of("0"));
+    EXPECT_EQ(machine.strays(), std::vector<std::string>{});
     EXPECT_TRUE(read_file(machine.current() / "p3.txt") == read_file(kiosks.a.file("p3.txt")));
     EXPECT_EQ(fs::file_size(machine.current() / "map.vga"), 256u * 256u);
     EXPECT_EQ(fs::file_size(machine.current() / "p0.vga"), 640u * 400u);
@@ -267,12 +270,7 @@ TEST(Deploy, AKilledDeployLeavesTheOldKioskOrTheNewOne) {
     EXPECT_GT(old_seen, 0);
     const RunResult again = machine.deploy(kiosks.with(kiosks.a, "1"));
     ASSERT_TRUE(deployed(again)) << again.out << again.err;
-    for (const fs::directory_entry& e : fs::directory_iterator(machine.root())) {
-        const std::string name = e.path().filename().string();
-        EXPECT_TRUE(name == "current" || name == "previous" || name == ".deploy.lock" ||
-                    name.starts_with("kiosk-"))
-            << name << " left behind";
-    }
+    EXPECT_EQ(machine.strays(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -12,9 +12,9 @@
 #include <cstring>
 
 #include "browser/info_panel.h"
-#include "browser/text_name.h"
 #include "display/video.h"
 #include "fuzz_support.h"
+#include "kiosk_format/catalogue_format.h"
 #include "picture/catalogue.h"
 #include "picture/line_buffer.h"
 #include "platform/files.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "picture/catalogue.h"
+#include "picture/file_notes.h"
 #include "picture/row_image.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -158,6 +159,9 @@ TEST_F(CatalogueFile, FilesThatCannotBeShownEndTheProgram) {
         {"an empty rectangle line", "0\n\nA.VGA\n", 248, "Image.txt file error...",
          "line 2: rectangle line needs four numbers separated by commas"},
     };
+    // The hint names the kiosk's arguments as start-up remembered them; an earlier
+    // start-up in this process may have remembered others.
+    remember_kiosk_arguments("MAP", "CATALOGUE");
     const std::string hint = "; 'vgakiosk-tool check MAP CATALOGUE' finds every such problem";
     for (const Case& c : cases) {
         release();

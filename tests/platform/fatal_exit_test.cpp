@@ -29,15 +29,15 @@ TEST(FatalExit, RunsTheShutDownStepsOnceInOrderThenPrintsClosesAndEnds) {
                       ("vgakiosk-fatal-exit-" + std::to_string(getpid()) + ".txt");
     std::ofstream(path) << "x";
     ASSERT_NE(nullptr, pc::file_open(path.string().c_str(), true));
-    at_fatal_exit(first_step);
-    at_fatal_exit(second_step);
-    at_fatal_exit(first_step); // already registered: runs once, in its first place
+    pc::at_fatal_exit(first_step);
+    pc::at_fatal_exit(second_step);
+    pc::at_fatal_exit(first_step); // already registered: runs once, in its first place
 
     events.clear();
     testing::internal::CaptureStdout();
     int status = -1;
     try {
-        fatal_exit("100% gone", -3);
+        pc::fatal_exit("100% gone", -3);
     } catch (const testing_support::ProgramEnded& ended) {
         status = ended.status;
     }
@@ -46,6 +46,21 @@ TEST(FatalExit, RunsTheShutDownStepsOnceInOrderThenPrintsClosesAndEnds) {
     EXPECT_EQ(0u, pc::open_files());
     EXPECT_EQ(253, status);
     std::filesystem::remove(path);
+}
+
+TEST(FatalExit, ThePowerUpForgetsTheStepsOfTheRunBefore) {
+    testing_support::fresh_machine();
+    pc::at_fatal_exit(second_step);
+    testing_support::fresh_machine();
+
+    events.clear();
+    testing::internal::CaptureStdout();
+    try {
+        pc::fatal_exit("", 0);
+    } catch (const testing_support::ProgramEnded&) {
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ("", events);
 }
 
 } // namespace

@@ -1,8 +1,5 @@
 #include "authoring/build.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -15,13 +12,16 @@
 #include "authoring/map_geometry.h"
 #include "authoring/panel_text.h"
 #include "authoring/strips.h"
-#include "browser/text_name.h"
 #include "content/check.h"
 #include "content/convert.h"
 #include "content/findings.h"
 #include "image/image_io.h"
-#include "picture/line_buffer.h"
+#include "kiosk_format/catalogue_format.h"
+#include "kiosk_format/files.h"
 #include "support/atomic_file.h"
+#include "support/directory_replacement.h"
+#include "support/interruption.h"
+#include "support/paths.h"
 #include "support/tool_error.h"
 #include "text/text_cp437.h"
 
@@ -34,8 +34,8 @@ namespace {
 // Part of every output's key: a change to how outputs are made makes them all anew.
 constexpr const char* RECIPE = "vgakiosk-build 1";
 
-// A catalogue line holds at most 78 characters.
-constexpr std::size_t MAX_NAME = 78;
+// A name fills a catalogue line at most.
+constexpr std::size_t MAX_NAME = CATALOGUE_LINE_CHARACTERS;
 
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -50,35 +50,6 @@ std::string cp437_line(const std::string& utf8) {
         s.pop_back();
     }
     return s;
-}
-
-// Removes a directory with everything in it when it goes out of scope, unless kept.
-struct Staging {
-    fs::path path;
-    bool keep = false;
-    ~Staging() {
-        if (!keep) {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    }
-};
-
-// Puts the finished build in place of out_dir in one step where the system can swap
-// two directories, so that out_dir is always either the old build or the new one.
-void commit(const fs::path& staging, const fs::path& out) {
-    std::error_code error;
-    if (!fs::exists(out, error)) {
-        fs::rename(staging, out);
-        return;
-    }
-    if (renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, out.c_str(), RENAME_EXCHANGE) != 0) {
-        const fs::path old = staging.string() + ".old";
-        fs::rename(out, old);
-        fs::rename(staging, out);
-        fs::rename(old, staging);
-    }
-    fs::remove_all(staging, error); // now the old build
 }
 
 struct Entry {
@@ -106,17 +77,20 @@ class Builder {
         manifest_ = parse_manifest(read_whole_file(manifest_path_), manifest_path_);
         refuse_foreign_out_dir();
         old_cache_ = BuildCache::load(out_.string());
+        refuse_files_no_build_made();
+        const InterruptGuard interrupts;
+        DirectoryReplacement replacement(out_, "another build into " + out_.string());
+        for (const std::string& swept : replacement.swept()) {
+            result_.messages.push_back("removed " + swept +
+                                       ", left by a build that was interrupted");
+        }
         cache_ = old_cache_;
         cache_.forget_outputs();
         name_files();
         if (result_.errors > 0) {
             return result_;
         }
-        Staging staging{out_.parent_path() /
-                        ("." + out_.filename().string() + ".building-" + std::to_string(getpid()))};
-        fs::remove_all(staging.path);
-        fs::create_directories(staging.path);
-        staging_ = staging.path;
+        staging_ = replacement.staging();
 
         make_strips();
         make_map();
@@ -134,12 +108,19 @@ class Builder {
         if (result_.errors > 0) {
             return result_;
         }
-        write_file_atomically((staging_ / BUILD_CACHE_NAME).string(), cache_.text());
         if (request_.finish) {
             request_.finish(staging_.string(), manifest_, check_);
         }
-        commit(staging_, out_);
-        staging.keep = true;
+        std::set<std::string> files;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(staging_)) {
+            if (!e.is_directory()) {
+                files.insert(e.path().lexically_relative(staging_).string());
+            }
+        }
+        cache_.set_files(std::move(files));
+        write_file_atomically((staging_ / BUILD_CACHE_NAME).string(), cache_.text());
+        throw_if_interrupted();
+        replacement.commit();
         return result_;
     }
 
@@ -164,8 +145,25 @@ class Builder {
                e.file + ")";
     }
 
-    std::string source_path(const std::string& name) const {
-        return fs::path(name).is_absolute() ? name : (source_ / name).string();
+    std::string source_path(const std::string& name) const { return (source_ / name).string(); }
+
+    // A source of the manifest, refused (reported) when it is absolute or leads out of
+    // the source folder, by ".." or by a symlink: a build shows only the folder's own
+    // files, never one of the system's.
+    bool inside_source(const std::string& name, int line, const std::string& where,
+                       const std::string& what) {
+        std::error_code error;
+        const fs::path top = fs::weakly_canonical(source_, error);
+        const fs::path real = fs::weakly_canonical(source_ / name, error);
+        if (!fs::path(name).is_absolute() && lies_within(real, top)) {
+            return true;
+        }
+        note(Severity::error, line, where,
+             what + " '" + name + "' lies outside the source folder" +
+                 (fs::path(name).is_absolute() || error ? ""
+                                                        : " (it leads to " + real.string() + ")") +
+                 "; a build takes only the folder's own files");
+        return false;
     }
 
     void refuse_foreign_out_dir() const {
@@ -188,6 +186,44 @@ class Builder {
         }
     }
 
+    // A rebuild replaces out_dir as a whole: a file in it that no build made (one the
+    // operator put there) would be lost, so it is named and nothing is done.
+    void refuse_files_no_build_made() const {
+        std::error_code error;
+        if (!fs::is_directory(out_, error) || !fs::exists(out_ / BUILD_CACHE_NAME, error)) {
+            return;
+        }
+        std::vector<std::string> foreign;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(out_)) {
+            const std::string name = e.path().lexically_relative(out_).string();
+            if (!e.is_directory() && name != BUILD_CACHE_NAME && !made_by_a_build(name)) {
+                foreign.push_back(name);
+            }
+        }
+        if (foreign.empty()) {
+            return;
+        }
+        std::string names;
+        for (std::size_t i = 0; i < foreign.size() && i < 5; ++i) {
+            names += (i == 0 ? "" : ", ") + foreign[i];
+        }
+        if (foreign.size() > 5) {
+            names += " and " + std::to_string(foreign.size() - 5) + " more";
+        }
+        throw ToolError(out_.string() + ": holds files that no build made (" + names +
+                        "); a rebuild replaces the directory as a whole, so move them out "
+                        "first. Nothing was converted");
+    }
+
+    bool made_by_a_build(const std::string& name) const {
+        if (!old_cache_.files().empty()) {
+            return old_cache_.files().contains(name);
+        }
+        // The cache of a build that kept no list of its files.
+        return old_cache_.output(name) || name == manifest_.catalogue_file ||
+               name == "preview.png" || name.starts_with(".vgakiosk-thumbnails/");
+    }
+
     // Every file of the kiosk gets its name: explicit ones first, then the generated
     // 8.3 names, none alike when case is ignored, as DOS compares them.
     void name_files() {
@@ -201,7 +237,7 @@ class Builder {
                          " (DOS does not tell upper and lower case apart)");
             }
         };
-        for (const char* fixed : {"first.vga", "text1.vga", "text2.vga"}) {
+        for (const char* fixed : FIXED_FILES) {
             taken.emplace(upper(fixed), std::string("the kiosk's fixed file ") + fixed);
         }
         taken.emplace(upper(BUILD_CACHE_NAME), "the build's cache");
@@ -270,7 +306,11 @@ class Builder {
         const fs::path previous = out_ / name;
         const auto known = old_cache_.output(name);
         std::error_code error;
-        if (known && known->key == key && fs::is_regular_file(previous, error)) {
+        throw_if_interrupted();
+        // Taken over only when its content is still what the last build made: the
+        // cache's word alone would keep a file that anything else has changed.
+        if (known && known->key == key && known->content && fs::is_regular_file(previous, error) &&
+            content_hash(read_whole_file(previous.string())) == *known->content) {
             fs::create_hard_link(previous, target, error);
             if (error) {
                 fs::copy_file(previous, target, error);
@@ -290,7 +330,9 @@ class Builder {
             return;
         }
         write_file_atomically(target.string(), bytes);
-        cache_.set_output(name, {key, made_detail});
+        cache_.set_output(name, {key, made_detail,
+                                 content_hash(std::string_view(
+                                     reinterpret_cast<const char*>(bytes.data()), bytes.size()))});
         result_.converted.push_back(name);
     }
 
@@ -298,6 +340,9 @@ class Builder {
     std::optional<std::uint64_t> source_key(const std::string& file, int line,
                                             const std::string& where, const std::string& what) {
         std::error_code error;
+        if (!inside_source(file, line, where, what)) {
+            return std::nullopt;
+        }
         if (!fs::is_regular_file(source_path(file), error)) {
             note(Severity::error, line, where, what + " '" + file + "' is missing");
             return std::nullopt;
@@ -351,10 +396,11 @@ class Builder {
     }
 
     void make_strips() {
-        make_strip("text1.vga", RawKind::title, manifest_.title_strip, {manifest_.title},
+        make_strip(TITLE_STRIP_FILE, RawKind::title, manifest_.title_strip, {manifest_.title},
                    "the title strip");
-        make_strip("text2.vga", RawKind::bottom, manifest_.bottom_strip, {""}, "the bottom strip");
-        make_strip("first.vga", RawKind::splash, manifest_.splash, {manifest_.title}, "the splash");
+        make_strip(BOTTOM_STRIP_FILE, RawKind::bottom, manifest_.bottom_strip, {""},
+                   "the bottom strip");
+        make_strip(SPLASH_FILE, RawKind::splash, manifest_.splash, {manifest_.title}, "the splash");
     }
 
     void make_map() {
@@ -400,6 +446,10 @@ class Builder {
             utf8 = *e.picture->text;
         } else {
             std::error_code error;
+            if (!inside_source(*e.picture->text_file, e.picture->line, picture_of(e),
+                               "the text file")) {
+                return;
+            }
             if (!fs::is_regular_file(source_path(*e.picture->text_file), error)) {
                 note(Severity::error, e.picture->line, picture_of(e),
                      "the text file '" + *e.picture->text_file + "' is missing");
@@ -571,7 +621,8 @@ std::string name_problem(const std::string& name) {
                "line end included, for the text file's name)";
     }
     if (name.size() > MAX_NAME) {
-        return "is longer than the 78 characters that a catalogue line holds";
+        return "is longer than the " + std::to_string(MAX_NAME) +
+               " characters that a catalogue line holds";
     }
     if (name.find_first_of("/\\:") != std::string::npos) {
         return "names a directory or drive; the build writes every file beside the catalogue";
@@ -589,8 +640,8 @@ std::string name_problem(const std::string& name) {
 
 std::string text_name_of(const std::string& picture) {
     // The kiosk derives it from the catalogue's stored line, line end included.
-    char name[LINE_BUFFER_BYTES + 3];
-    derive_text_name((picture.substr(0, LINE_BUFFER_BYTES - 2) + "\n").c_str(), name);
+    char name[TEXT_NAME_BYTES];
+    derive_text_name((picture.substr(0, TEXT_NAME_SOURCE_CHARACTERS - 1) + "\n").c_str(), name);
     return name;
 }
 

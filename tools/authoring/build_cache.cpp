@@ -9,7 +9,8 @@ namespace tool {
 
 namespace fs = std::filesystem;
 
-// One record a line: "source HASH SIZE CHANGED PATH" or "output KEY NAME DETAIL".
+// One record a line: "source HASH SIZE CHANGED PATH", "output KEY NAME DETAIL",
+// "content HASH NAME" (of an output) or "file NAME".
 BuildCache BuildCache::load(const std::string& directory) {
     BuildCache cache;
     std::string text;
@@ -41,6 +42,22 @@ BuildCache BuildCache::load(const std::string& directory) {
             if (!name.empty()) {
                 cache.outputs_[name] = o;
             }
+        } else if (kind == "content") {
+            std::uint64_t hash = 0;
+            std::string name;
+            in >> std::hex >> hash >> std::dec;
+            in.get();
+            std::getline(in, name);
+            if (const auto it = cache.outputs_.find(name); in && it != cache.outputs_.end()) {
+                it->second.content = hash;
+            }
+        } else if (kind == "file") {
+            std::string name;
+            in.get();
+            std::getline(in, name);
+            if (!name.empty()) {
+                cache.files_.insert(name);
+            }
         }
     }
     return cache;
@@ -54,6 +71,12 @@ std::string BuildCache::text() const {
     }
     for (const auto& [name, o] : outputs_) {
         out << "output " << std::hex << o.key << std::dec << " " << name << " " << o.detail << "\n";
+        if (o.content) {
+            out << "content " << std::hex << *o.content << std::dec << " " << name << "\n";
+        }
+    }
+    for (const std::string& name : files_) {
+        out << "file " << name << "\n";
     }
     return out.str();
 }

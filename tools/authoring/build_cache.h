@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "support/content_hash.h"
@@ -23,14 +24,21 @@ class BuildCache {
     // time of change differ from the last build's.
     std::uint64_t source_hash(const std::string& path);
 
-    // The key and the detail (such as a picture's size) an output was last made with.
+    // The key and the detail (such as a picture's size) an output was last made with,
+    // and the hash of the content made, which a file taken over must still have.
     struct Output {
         std::uint64_t key;
         std::string detail;
+        std::optional<std::uint64_t> content;
     };
     std::optional<Output> output(const std::string& name) const;
     void set_output(const std::string& name, Output output) { outputs_[name] = std::move(output); }
     void forget_outputs() { outputs_.clear(); }
+
+    // Every file the build put into its directory (relative names), so that a rebuild
+    // knows which files no build made. Empty for a cache of a build that kept none.
+    const std::set<std::string>& files() const { return files_; }
+    void set_files(std::set<std::string> files) { files_ = std::move(files); }
 
   private:
     struct Stamp {
@@ -40,6 +48,7 @@ class BuildCache {
     };
     std::map<std::string, Stamp> sources_;
     std::map<std::string, Output> outputs_;
+    std::set<std::string> files_;
 };
 
 } // namespace tool

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "browser/layout.h"
+#include "kiosk_format/screen_layout.h"
 
 namespace tool {
 

@@ -1,13 +1,16 @@
 // An entry's text as the information panel should show it: code page 437, each line
-// wrapped at 74 columns so that the panel shows it whole, at most 11 lines.
+// wrapped so that the panel shows it whole, at most PANEL_ROWS lines.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "kiosk_format/screen_layout.h"
+
 namespace tool {
 
-constexpr int PANEL_WRAP_COLUMNS = 74;
+// A line of PANEL_PIECE_CHARACTERS fills a piece, and its line end would be the next.
+constexpr int PANEL_WRAP_COLUMNS = PANEL_PIECE_CHARACTERS - 1;
 
 struct PanelText {
     std::string cp437; // CR LF line ends
@@ -18,8 +21,8 @@ struct PanelText {
     std::vector<Problem> problems; // characters replaced by '?', lines cut off
 };
 
-// Lines longer than 74 columns are wrapped at their last blank that fits (a word
-// longer than the line is split); lines beyond the panel's 11 rows are cut off.
+// Lines longer than PANEL_WRAP_COLUMNS are wrapped at their last blank that fits (a
+// word longer than the line is split); lines beyond the panel's rows are cut off.
 PanelText make_panel_text(const std::string& utf8);
 
 } // namespace tool

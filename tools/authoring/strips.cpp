@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "browser/screen.h"
 #include "image/bitmap_text.h"
 #include "image/palette.h"
+#include "kiosk_format/colours.h"
+#include "kiosk_format/screen_layout.h"
 
 namespace tool {
 
@@ -14,10 +15,6 @@ namespace {
 constexpr auto BACKGROUND = static_cast<std::uint8_t>(BACKGROUND_COLOUR);
 constexpr auto SHADOW = static_cast<std::uint8_t>(SHADOW_COLOUR);
 constexpr auto LABEL = static_cast<std::uint8_t>(LABEL_COLOUR);
-
-// The bottom strip is drawn from screen x 1; the kiosk's separator line at x 265 is
-// column 264 of the strip.
-constexpr int SEPARATOR_COLUMN = 264;
 
 } // namespace
 
@@ -37,7 +34,7 @@ DrawnStrip draw_text_strip(RawKind kind, const std::vector<std::string>& parts) 
     };
     std::vector<Span> spans;
     if (parts.size() == 2 && kind == RawKind::bottom) {
-        spans = {{0, SEPARATOR_COLUMN}, {SEPARATOR_COLUMN + 1, f.shown_width}};
+        spans = {{0, DIVIDER_STRIP_COLUMN}, {DIVIDER_STRIP_COLUMN + 1, f.shown_width}};
     } else if (parts.size() == 1) {
         spans = {{0, f.shown_width}};
     } else {

@@ -19,7 +19,7 @@ struct DrawnStrip {
 // Lines of code page 437 text centred on the shown part of a strip, in the label
 // colour with a shadow, on the background colour. The bottom strip takes one text,
 // or two that stand left and right of the separator line that the kiosk draws over
-// it at screen x 265.
+// it (DIVIDER_X).
 DrawnStrip draw_text_strip(RawKind kind, const std::vector<std::string>& parts);
 
 // A splash of lines of text, the first one large, centred on the background colour.

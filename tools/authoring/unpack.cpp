@@ -14,6 +14,7 @@
 #include "content/text_file_check.h"
 #include "image/image_io.h"
 #include "image/palette.h"
+#include "kiosk_format/files.h"
 #include "support/atomic_file.h"
 #include "support/tool_error.h"
 #include "text/text_cp437.h"
@@ -49,9 +50,9 @@ class Unpacker {
         }
         m.map_file = fs::path(request_.map).filename().string();
         m.catalogue_file = fs::path(request_.catalogue).filename().string();
-        m.title_strip.image = image_of("text1.vga", RawKind::title);
-        m.bottom_strip.image = image_of("text2.vga", RawKind::bottom);
-        m.splash.image = image_of("first.vga", RawKind::splash);
+        m.title_strip.image = image_of(TITLE_STRIP_FILE, RawKind::title);
+        m.bottom_strip.image = image_of(BOTTOM_STRIP_FILE, RawKind::bottom);
+        m.splash.image = image_of(SPLASH_FILE, RawKind::splash);
         m.map_image = image_of(request_.map, RawKind::map);
 
         // The exported map is its shown part, on which source pixels are screen pixels.
@@ -123,8 +124,9 @@ class Unpacker {
             const auto unshown = std::count(shown.begin(), shown.end(), CUBE_UNSHOWN_INDEX);
             if (unshown > 0) {
                 result_.messages.push_back(
-                    name + ": " + std::to_string(unshown) +
-                    " pixels of colour 16, which adapters 1 and 2 show black; a build makes "
+                    name + ": " + std::to_string(unshown) + " pixels of colour " +
+                    std::to_string(CUBE_UNSHOWN_INDEX) +
+                    ", which adapters 1 and 2 show black; a build makes "
                     "them of the colours around it, so they differ from this file");
             }
         }
@@ -156,7 +158,9 @@ class Unpacker {
                 text.pop_back();
             } else if (static_cast<int>(text.size()) > PANEL_WRAP_COLUMNS) {
                 result_.messages.push_back(e.text_file() + ":" + std::to_string(piece->line) +
-                                           ": a row of 75 characters, which a build wraps at 74");
+                                           ": a row of " + std::to_string(PANEL_PIECE_CHARACTERS) +
+                                           " characters, which a build wraps at " +
+                                           std::to_string(PANEL_WRAP_COLUMNS));
             }
             const std::string line = cp437_to_utf8(text);
             if (row == 0) {

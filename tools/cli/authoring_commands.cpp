@@ -25,8 +25,11 @@ int run_build(const Args& args, const std::string& tool_path) {
                  "kiosk as check does, reporting by the manifest's places and lines, and writes\n"
                  "preview.png. Only what changed since the last build is converted again.\n"
                  "OUT_DIR is replaced as a whole, and only when the kiosk has no errors; it must\n"
-                 "be new, empty or an earlier build's. Exit status 0: built cleanly; 1: built\n"
-                 "with warnings; 2: not built.");
+                 "be new, empty or an earlier build's: files in it that no build made stop the\n"
+                 "build, named. Sources outside SOURCE_DIR are errors. The kiosk is made beside\n"
+                 "OUT_DIR, synced and renamed into place (a symlink OUT_DIR is switched to a new\n"
+                 "directory beside its target); a second build into OUT_DIR at once is refused.\n"
+                 "Exit status 0: built cleanly; 1: built with warnings; 2: not built.");
     std::string source, out, kiosk_option;
     bool no_preview = false;
     line.app.add_flag("--no-preview", no_preview, "leave preview.png out (faster)");

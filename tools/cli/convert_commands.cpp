@@ -8,6 +8,7 @@
 #include "content/convert.h"
 #include "image/image_io.h"
 #include "support/atomic_file.h"
+#include "support/same_file.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -30,6 +31,30 @@ void parse_size(const std::string& text, int& width, int& height) {
         height <= 0 || width > 65535 || height > 65535) {
         throw UsageError("size '" + text + "' is not WIDTHxHEIGHT, for instance 640x400");
     }
+}
+
+bool is_picture_file(const std::string& head) {
+    return head.starts_with("\x89PNG\r\n\x1A\n") || head.starts_with("\xFF\xD8\xFF") ||
+           head.starts_with("GIF8");
+}
+
+// An existing output is replaced only when it is a file of the kind being written
+// (is_kind judges its first bytes and its size), or when --force says so.
+template <class IsKind>
+void refuse_overwriting(const std::string& output, const std::string& kind, IsKind is_kind) {
+    std::error_code error;
+    const auto status = std::filesystem::status(output, error);
+    if (!std::filesystem::exists(status)) {
+        return;
+    }
+    if (std::filesystem::is_regular_file(status)) {
+        const std::string bytes = read_whole_file(output);
+        if (is_kind(bytes.substr(0, 8), bytes.size())) {
+            return;
+        }
+    }
+    throw ToolError(output + ": exists and is not " + kind +
+                    "; it was not overwritten (give --force to replace it)");
 }
 
 } // namespace
@@ -56,7 +81,9 @@ int run_convert(const Args& args) {
         "becomes the one it can that looks most like it (CIELAB), losing some lightness\n"
         "and saturation; --keep-hue dims such colours as a whole instead, keeping their\n"
         "hue. Pictures never use the cube's colour 16, which adapters 1 and 2 show\n"
-        "black once the browser has been shown.");
+        "black once the browser has been shown. OUTPUT must not be PICTURE itself, and\n"
+        "a file there is replaced only when it is a raw file of the kind (its size, not\n"
+        "a PNG or JPEG), unless --force is given; it keeps its mode.");
     std::string kind_name, input, output;
     bool dither = false, no_dither = false, crop = false, fit = false, keep_hue = false;
     line.app.add_option("--kind", kind_name, "picture, splash, map, title or bottom")
@@ -66,6 +93,8 @@ int run_convert(const Args& args) {
     line.app.add_flag("--crop", crop, "fill the shown part, cutting the picture's edges");
     line.app.add_flag("--fit", fit, "fit inside the shown part, with bars (the default)");
     line.app.add_flag("--keep-hue", keep_hue, "dim colours beyond the cube as a whole");
+    bool force = false;
+    line.app.add_flag("--force", force, "replace an OUTPUT that is not a raw file of its kind");
     line.app.add_option("PICTURE", input, "a PNG or JPEG")->required();
     line.app.add_option("OUTPUT", output, "the raw file to write")->required();
     if (!line.parse(args)) {
@@ -78,6 +107,14 @@ int run_convert(const Args& args) {
                                  : default_dither(options.kind);
     options.fit = crop ? Fit::crop : Fit::letterbox;
     options.overflow = keep_hue ? Overflow::keep_hue : Overflow::closest;
+    refuse_same_file(input, output);
+    if (!force) {
+        const RawFormat& format = raw_format(options.kind);
+        refuse_overwriting(output, "a raw " + format.description,
+                           [&](const std::string& head, std::size_t size) {
+                               return size == format.bytes() && !is_picture_file(head);
+                           });
+    }
     const Converted converted = convert_picture(read_image(input), options);
     write_file_atomically(output, converted.bytes);
     const RawFormat& format = raw_format(options.kind);
@@ -91,15 +128,25 @@ int run_export(const Args& args) {
                      "Writes a raw file as a PNG, the whole file, in the colours the kiosk shows.\n"
                      "The size comes from the file's length (256000: 640x400, 65536: 256x256,\n"
                      "3900: 130x30, 19200: 640x30) unless given; 640x400 is in the colour cube,\n"
-                     "every other size in the browser colours, unless --palette says otherwise.");
+                     "every other size in the browser colours, unless --palette says otherwise.\n"
+                     "OUTPUT.png must not be RAWFILE itself; a file there that is not a PNG is\n"
+                     "replaced only with --force.");
     std::string size, palette, input, output;
     line.app.add_option("--size", size, "the picture's size, for instance 320x200")
         ->type_name("WIDTHxHEIGHT");
     line.app.add_option("--palette", palette, "cube or browser")->type_name("PALETTE");
+    bool force = false;
+    line.app.add_flag("--force", force, "replace an OUTPUT.png that is not a PNG");
     line.app.add_option("RAWFILE", input, "the raw file")->required();
     line.app.add_option("OUTPUT.png", output, "the PNG to write")->required();
     if (!line.parse(args)) {
         return 0;
+    }
+    refuse_same_file(input, output);
+    if (!force) {
+        refuse_overwriting(output, "a PNG", [](const std::string& head, std::size_t) {
+            return head.starts_with("\x89PNG\r\n\x1A\n");
+        });
     }
     const std::string data = read_whole_file(input);
     int width = 0;

@@ -1,11 +1,13 @@
 // vgakiosk-tool: makes and checks the files of a kiosk.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "support/interruption.h"
 #include "support/tool_error.h"
 
 namespace {
@@ -111,6 +113,13 @@ int main(int argc, char** argv) {
         }
         try {
             return c.run(rest, tool_path(argv[0]));
+        } catch (const tool::Interrupted& e) {
+            // Cleaned up on the way here; the process ends as the signal ends it.
+            std::fflush(stdout);
+            std::fprintf(stderr, "vgakiosk-tool %s: %s\n", c.name, e.what());
+            std::signal(e.signal, SIG_DFL);
+            std::raise(e.signal);
+            return 2;
         } catch (const std::exception& e) {
             std::fflush(stdout);
             std::fprintf(stderr, "vgakiosk-tool %s: %s\n", c.name, e.what());

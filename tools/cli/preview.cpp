@@ -18,6 +18,7 @@
 #include "image/bitmap_text.h"
 #include "image/image_io.h"
 #include "image/resample.h"
+#include "kiosk_format/files.h"
 #include "platform/dos_names.h"
 #include "support/atomic_file.h"
 #include "support/content_hash.h"
@@ -95,7 +96,7 @@ std::optional<RgbImage> thumbnail(const std::string& path, const PreviewRequest&
     if (path.empty() || !in || fs::is_directory(path)) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(256000, 0);
+    std::vector<std::uint8_t> bytes(PICTURE_BYTES, 0);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     auto make = [&] {
         const RgbImage shown = picture_as_shown(bytes, request.adapter, after_browser);
@@ -192,10 +193,10 @@ Preview make_preview(const PreviewRequest& request) {
     }
     const int side = 640 + 2 * MARGIN;
     // The splash comes before the browser, in the whole colour cube.
-    if (const auto splash = thumbnail(path_in(request.directory, "first.vga"), request, false)) {
+    if (const auto splash = thumbnail(path_in(request.directory, SPLASH_FILE), request, false)) {
         sheet.put(*splash, side, MARGIN);
     }
-    sheet.text("first.vga, the splash", side, MARGIN + THUMB_HEIGHT + 4, DIM);
+    sheet.text(std::string(SPLASH_FILE) + ", the splash", side, MARGIN + THUMB_HEIGHT + 4, DIM);
     const int columns = (SHEET_WIDTH - side - MARGIN) / GLYPH_WIDTH;
     int line_y = 2 * MARGIN + THUMB_HEIGHT + 2 * GLYPH_HEIGHT;
     const std::string lines[] = {

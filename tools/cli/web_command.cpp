@@ -19,7 +19,9 @@ int run_web(const Args& args, const std::string& tool_path) {
                "file list) and, in kiosk/, exactly the files the kiosk reads. Any static file\n"
                "server serves it, from any path. The web host's files come from DIR, else\n"
                "from ../share/vgakiosk/web beside the tool (installed), else from\n"
-               "../build-web/web beside it (a build tree with the web preset built).");
+               "../build-web/web beside it (a build tree with the web preset built). The\n"
+               "site is written whole or not at all; a kiosk file that is a link out of\n"
+               "KIOSK_DIR is refused.");
     WebSite site;
     std::string assets;
     line.app.add_option("--assets", assets, "where the web host's files are")->type_name("DIR");

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <optional>
 
-#include "browser/text_name.h"
 #include "content/kiosk_text.h"
-#include "picture/line_buffer.h"
+#include "kiosk_format/catalogue_format.h"
+#include "kiosk_format/exits.h"
 
 namespace tool {
 
 namespace {
 
-// The kiosk reads catalogue lines with room for 79 characters, line end included.
-constexpr int CATALOGUE_READ = 79;
-const char* const REFUSED = "the kiosk refuses the catalogue with \"Image.txt file error...\"";
+constexpr int CATALOGUE_READ = CATALOGUE_READ_CHARACTERS;
+const std::string REFUSED =
+    std::string("the kiosk refuses the catalogue with \"") + EXIT_CATALOGUE_ERROR.message + "\"";
 
 std::string in_quotes(const std::string& s) {
     return "'" + s + "'";
@@ -49,8 +49,11 @@ class Reader {
             if (piece->line != long_line_reported_) {
                 long_line_reported_ = piece->line;
                 report(piece->line, Severity::warning,
-                       "the line is longer than 78 characters: the kiosk reads its first 79 as "
-                       "one line and the rest as the next, so every later line shifts by one");
+                       "the line is longer than " + std::to_string(CATALOGUE_LINE_CHARACTERS) +
+                           " characters: the kiosk reads its first " +
+                           std::to_string(CATALOGUE_READ) +
+                           " as one line and the rest as the next, so every later line shifts by "
+                           "one");
             }
         } else if (!piece->line_end) {
             report(piece->line, Severity::warning,
@@ -204,7 +207,7 @@ std::string CatalogueEntry::picture_file() const {
 
 // The name the kiosk's information panel opens.
 std::string CatalogueEntry::text_file() const {
-    char name[LINE_BUFFER_BYTES + 3];
+    char name[TEXT_NAME_BYTES];
     derive_text_name(slot.c_str(), name);
     return name;
 }

@@ -2,18 +2,21 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <system_error>
 
-#include "browser/layout.h"
 #include "content/catalogue_reader.h"
 #include "content/raw_files.h"
 #include "content/text_file_check.h"
 #include "image/palette.h"
+#include "kiosk_format/adapters.h"
+#include "kiosk_format/colours.h"
+#include "kiosk_format/exits.h"
+#include "kiosk_format/files.h"
+#include "kiosk_format/screen_layout.h"
 #include "platform/dos_names.h"
 #include "support/atomic_file.h"
 #include "support/counted.h"
@@ -24,11 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::size_t PICTURE_BYTES = raw_format(RawKind::picture).bytes();
 const std::size_t MAP_BYTES = raw_format(RawKind::map).bytes();
 // The colour cube's entry that Paradise and ATI show black once the browser's mode
 // set has cleared it, since their picture modes keep the DAC.
-constexpr std::uint8_t BLACKED_OUT_COLOUR = 16;
+constexpr std::uint8_t BLACKED_OUT_COLOUR = BLACKED_OUT_CUBE_COLOUR;
 
 const char* const BOUND_NAMES[4] = {"top", "left", "bottom", "right"};
 
@@ -109,9 +111,9 @@ std::string probable_content(std::uintmax_t size) {
         case RawKind::map:
             return "a " + dimensions + " map";
         case RawKind::title:
-            return "the " + dimensions + " title strip, text1.vga";
+            return "the " + dimensions + " title strip, " + TITLE_STRIP_FILE;
         case RawKind::bottom:
-            return "the " + dimensions + " bottom strip, text2.vga";
+            return "the " + dimensions + " bottom strip, " + BOTTOM_STRIP_FILE;
         default:
             return "a " + dimensions + " picture";
         }
@@ -149,8 +151,9 @@ class Checker {
         check_fixed_files();
         check_catalogue();
         check_raw_file(0, files_.map, MAP_BYTES, "the map",
-                       "the kiosk ends at start with \"Map name error...\"", shown(files_.map), 0,
-                       "--kind map ");
+                       "the kiosk ends at start with \"" +
+                           std::string(EXIT_MAP_NAME_ERROR.message) + "\"",
+                       shown(files_.map), 0, "--kind map ");
         check_adapter();
         // Findings about an entry's files go with the entry's picture line.
         std::stable_sort(keyed_.begin(), keyed_.end(),
@@ -289,8 +292,9 @@ class Checker {
         const auto& cube = cube_palette().colours[BLACKED_OUT_COLOUR].rgb8;
         at_line(line, Severity::warning,
                 "the picture " + in_quotes(name) + " has " + std::to_string(pixels) +
-                    (pixels == 1 ? " pixel" : " pixels") +
-                    " of colour 16, which adapters 1 and 2 (Paradise, ATI) show black once the "
+                    (pixels == 1 ? " pixel" : " pixels") + " of colour " +
+                    std::to_string(BLACKED_OUT_COLOUR) +
+                    ", which adapters 1 and 2 (Paradise, ATI) show black once the "
                     "browser has been shown; adapter 0 (VGA) shows it as (" +
                     std::to_string(cube[0]) + ", " + std::to_string(cube[1]) + ", " +
                     std::to_string(cube[2]) + ")");
@@ -302,8 +306,7 @@ class Checker {
             return;
         }
         const std::string& text = *files_.adapter;
-        const long value = std::strtol(text.c_str(), nullptr, 10);
-        const int adapter = value == 1 || value == 2 ? static_cast<int>(value) : 0;
+        const int adapter = adapter_selected(adapter_argument(text.c_str()));
         const char* names[] = {"plain VGA", "Paradise", "ATI"};
         const std::string source = "adapter " + in_quotes(text);
         if (text != std::to_string(adapter)) {
@@ -330,11 +333,13 @@ class Checker {
             const char* what;
         };
         for (const Fixed& f :
-             {Fixed{"first.vga", PICTURE_BYTES, "the splash picture"},
-              Fixed{"text1.vga", raw_format(RawKind::title).bytes(), "the title strip"},
-              Fixed{"text2.vga", raw_format(RawKind::bottom).bytes(), "the bottom strip"}}) {
+             {Fixed{SPLASH_FILE, PICTURE_BYTES, "the splash picture"},
+              Fixed{TITLE_STRIP_FILE, raw_format(RawKind::title).bytes(), "the title strip"},
+              Fixed{BOTTOM_STRIP_FILE, raw_format(RawKind::bottom).bytes(), "the bottom strip"}}) {
             check_raw_file(0, f.name, f.bytes, f.what,
-                           "the kiosk ends at start with \"Text error...\"", shown(f.name), 0);
+                           "the kiosk ends at start with \"" +
+                               std::string(EXIT_TEXT_ERROR.message) + "\"",
+                           shown(f.name), 0);
         }
     }
 
@@ -343,8 +348,8 @@ class Checker {
         const std::string path = located(name, 0, shown(name), 0);
         if (!size_of(path)) {
             add(0, {shown(name), 0, Severity::error,
-                    "the catalogue is missing" + hint_for(name) +
-                        ": the kiosk ends with \"Image.txt file error...\""});
+                    "the catalogue is missing" + hint_for(name) + ": the kiosk ends with \"" +
+                        EXIT_CATALOGUE_ERROR.message + "\""});
             return;
         }
         const CatalogueReading reading = read_catalogue(read_whole_file(path), shown(name));
@@ -371,8 +376,8 @@ class Checker {
         }
         if (picture.empty()) {
             at_line(line, Severity::error,
-                    "the picture line is empty: the kiosk ends with \"Image name error\" when it "
-                    "comes to " +
+                    "the picture line is empty: the kiosk ends with \"" +
+                        std::string(EXIT_IMAGE_NAME_ERROR.message) + "\" when it comes to " +
                         entry);
         } else {
             if (picture.find_first_of(" \t") == 0 ||
@@ -384,7 +389,8 @@ class Checker {
             if (checked_pictures_.insert(picture).second) {
                 const std::string path = check_raw_file(
                     line, picture, PICTURE_BYTES, "the picture",
-                    "the kiosk ends with \"Image name error\" when it comes to " + entry,
+                    "the kiosk ends with \"" + std::string(EXIT_IMAGE_NAME_ERROR.message) +
+                        "\" when it comes to " + entry,
                     shown(files_.catalogue), line);
                 if (!path.empty()) {
                     check_colour_16(line, picture, path);
@@ -399,8 +405,8 @@ class Checker {
             at_line(line, Severity::error,
                     "the text file " + in_quotes(text) +
                         " (the picture name with \"txt\" for its last 3 characters) is missing" +
-                        hint_for(text) + ": the kiosk ends with \"Text file error...\" when " +
-                        entry + " is chosen" + (e.number == 0 ? ", at start" : ""));
+                        hint_for(text) + ": the kiosk ends with \"" + EXIT_TEXT_FILE_ERROR.message +
+                        "\" when " + entry + " is chosen" + (e.number == 0 ? ", at start" : ""));
             return;
         }
         for (Finding& f : check_text_file(shown(text), read_whole_file(text_path))) {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "kiosk_format/catalogue_format.h"
+
 namespace tool {
 
 namespace {
@@ -57,33 +59,9 @@ std::size_t KioskTextReader::bytes_after_ctrl_z() const {
 }
 
 KioskNumber read_kiosk_number(const std::string& text) {
-    KioskNumber number;
-    std::size_t i = 0;
-    while (i < text.size() && is_blank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long magnitude = 0;
-    std::uint16_t wrapped = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0) {
-        const int digit = text[i] - '0';
-        number.digits = true;
-        wrapped = static_cast<std::uint16_t>(wrapped * 10 + digit);
-        if (magnitude <= 100000) {
-            magnitude = magnitude * 10 + digit;
-        }
-        ++i;
-    }
-    if (negative) {
-        wrapped = static_cast<std::uint16_t>(-wrapped);
-        magnitude = -magnitude;
-    }
-    number.value = static_cast<std::int16_t>(wrapped);
-    number.fits = magnitude >= -32768 && magnitude <= 32767;
+    const CatalogueNumber read = read_catalogue_number(text);
+    KioskNumber number{read.value, read.digits, read.fits, ""};
+    const std::size_t i = read.end;
     std::size_t end = text.size();
     while (end > i && is_blank(text[end - 1])) {
         --end;

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <filesystem>
 
-#include "browser/layout.h"
-#include "picture/row_image.h"
+#include "kiosk_format/adapters.h"
+#include "kiosk_format/colours.h"
+#include "kiosk_format/files.h"
+#include "kiosk_format/screen_layout.h"
 
 namespace tool {
 
@@ -47,11 +49,13 @@ RawFormat browser_format(RawKind kind, const char* name, const std::string& befo
 const std::vector<RawFormat>& raw_formats() {
     static const std::vector<RawFormat> formats = {
         picture_format(RawKind::picture, "picture", "", " picture in the colour cube"),
-        picture_format(RawKind::splash, "splash", "first.vga, the ",
+        picture_format(RawKind::splash, "splash", std::string(SPLASH_FILE) + ", the ",
                        " splash picture in the colour cube"),
         browser_format(RawKind::map, "map", "", " map in the browser colours", MAP_BITMAP),
-        browser_format(RawKind::title, "title", "text1.vga, the ", " title strip", TITLE_STRIP),
-        browser_format(RawKind::bottom, "bottom", "text2.vga, the ", " bottom strip", BOTTOM_STRIP),
+        browser_format(RawKind::title, "title", std::string(TITLE_STRIP_FILE) + ", the ",
+                       " title strip", TITLE_STRIP),
+        browser_format(RawKind::bottom, "bottom", std::string(BOTTOM_STRIP_FILE) + ", the ",
+                       " bottom strip", BOTTOM_STRIP),
     };
     return formats;
 }
@@ -74,31 +78,27 @@ std::optional<RawKind> raw_kind_by_file_name(const std::string& path) {
     std::string base = std::filesystem::path(path).filename().string();
     std::transform(base.begin(), base.end(), base.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (base == "first.vga") {
+    if (base == SPLASH_FILE) {
         return RawKind::splash;
     }
-    if (base == "text1.vga") {
+    if (base == TITLE_STRIP_FILE) {
         return RawKind::title;
     }
-    if (base == "text2.vga") {
+    if (base == BOTTOM_STRIP_FILE) {
         return RawKind::bottom;
     }
     return std::nullopt;
 }
 
 std::optional<RawKind> raw_kind_by_size(std::size_t bytes) {
-    switch (bytes) {
-    case 256000:
-        return RawKind::picture;
-    case 65536:
-        return RawKind::map;
-    case 3900:
-        return RawKind::title;
-    case 19200:
-        return RawKind::bottom;
-    default:
+    // The splash has a picture's size: a file of that size is taken for a picture,
+    // the kind listed first.
+    const auto format = std::find_if(raw_formats().begin(), raw_formats().end(),
+                                     [bytes](const RawFormat& f) { return f.bytes() == bytes; });
+    if (format == raw_formats().end()) {
         return std::nullopt;
     }
+    return format->kind;
 }
 
 const Palette& palette_of(const RawFormat& format) {
@@ -118,8 +118,8 @@ RgbImage raw_to_rgb(const std::vector<std::uint8_t>& pixels, int width, int heig
 
 RgbImage picture_as_shown(const std::vector<std::uint8_t>& pixels, int adapter,
                           bool after_browser) {
-    constexpr int WIDTH = 640, HEIGHT = 400;
-    if (adapter != 1 && adapter != 2) {
+    constexpr int WIDTH = PICTURE_WIDTH, HEIGHT = PICTURE_ROWS;
+    if (adapter != ADAPTER_PARADISE && adapter != ADAPTER_ATI) {
         std::vector<std::uint8_t> halved;
         halved.reserve(WIDTH / 2 * HEIGHT / 2);
         for (int row = 0; row < HEIGHT; row += 2) {
@@ -133,8 +133,8 @@ RgbImage picture_as_shown(const std::vector<std::uint8_t>& pixels, int adapter,
         return raw_to_rgb(pixels, WIDTH, HEIGHT, cube_palette());
     }
     Palette dac = cube_palette();
-    // The browser's mode set makes entry 16 black; nothing loads it again.
-    std::fill_n(dac.colours[16].rgb8, 3, std::uint8_t{0});
+    // The browser's mode set makes this entry black; nothing loads it again.
+    std::fill_n(dac.colours[BLACKED_OUT_CUBE_COLOUR].rgb8, 3, std::uint8_t{0});
     return raw_to_rgb(pixels, WIDTH, HEIGHT, dac);
 }
 

@@ -9,6 +9,7 @@
 
 #include "image/palette.h"
 #include "image/rgb_image.h"
+#include "kiosk_format/files.h"
 
 namespace tool {
 
@@ -21,15 +22,15 @@ struct RawFormat {
     int width, height;             // of the file
     int shown_width, shown_height; // the top-left part that the kiosk shows
     bool cube;                     // 2-3-3 colour cube, else the 16 browser colours
-    std::size_t bytes() const { return static_cast<std::size_t>(width) * height; }
+    std::size_t bytes() const { return raw_file_bytes(height, width); }
 };
 
 const std::vector<RawFormat>& raw_formats();
 const RawFormat& raw_format(RawKind kind);
 std::optional<RawKind> raw_kind_by_name(const std::string& name);
 
-// The kind a file of the kiosk has by its fixed name ("first.vga", "text1.vga",
-// "text2.vga", compared without regard to case), else nothing.
+// The kind a file of the kiosk has by its fixed name (FIXED_FILES, compared without
+// regard to case), else nothing.
 std::optional<RawKind> raw_kind_by_file_name(const std::string& path);
 
 // The kind that a file of this many bytes is, when only one kind has that size.
@@ -42,7 +43,7 @@ const Palette& palette_of(const RawFormat& format);
 RgbImage raw_to_rgb(const std::vector<std::uint8_t>& pixels, int width, int height,
                     const Palette& palette);
 
-// A 640 x 400 picture of 256000 bytes as the kiosk's adapter (0 VGA, 1 Paradise,
+// A picture (PICTURE_WIDTH x PICTURE_ROWS) as the kiosk's adapter (0 VGA, 1 Paradise,
 // 2 ATI) shows it. Plain VGA halves it to 320 x 200, rows and columns 0, 2 ... 638, in
 // the whole colour cube. Paradise and ATI show it whole with the DAC as they find it:
 // once the browser has been shown, entry 16 is black.

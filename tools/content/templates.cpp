@@ -2,24 +2,29 @@
 
 #include "image/bitmap_text.h"
 #include "image/palette.h"
+#include "kiosk_format/colours.h"
+#include "kiosk_format/files.h"
+#include "kiosk_format/screen_layout.h"
 
 namespace tool {
 
 namespace {
 
-// Browser colours (the strips and the map are drawn in them).
-constexpr std::uint8_t BACKGROUND = 0;
+// Browser colours (the strips and the map are drawn in them): the screen's roles, and
+// the grey of the templates' own marks.
+constexpr auto BACKGROUND = static_cast<std::uint8_t>(BACKGROUND_COLOUR);
 constexpr std::uint8_t GRID = 7;
-constexpr std::uint8_t SHADOW = 8;
-constexpr std::uint8_t FRAME = 13;
-constexpr std::uint8_t LABEL = 15;
+constexpr auto SHADOW = static_cast<std::uint8_t>(SHADOW_COLOUR);
+constexpr auto FRAME = static_cast<std::uint8_t>(FRAME_COLOUR);
+constexpr auto LABEL = static_cast<std::uint8_t>(LABEL_COLOUR);
 
-// Where the bottom strip's divider falls: the browser draws it at screen x 265, and
-// the strip's column 0 is at screen x 1.
-constexpr int DIVIDER_COLUMN = 264;
-// The map's column 0 is at screen x 1 and its row 0 at screen y 30.
-constexpr int MAP_SCREEN_X = 1;
-constexpr int MAP_SCREEN_Y = 30;
+// "the top-left 120x25 is shown (at screen x 250-369, y 1-25)"
+std::string shown_part(const BrowserBitmap& b) {
+    const auto n = [](int v) { return std::to_string(v); };
+    return "the top-left " + n(b.columns) + "x" + n(b.rows) + " is shown (at screen x " +
+           n(b.left) + "-" + n(b.left + b.columns - 1) + ", y " + n(b.top) + "-" +
+           n(b.top + b.rows - 1) + ")";
+}
 
 class Canvas {
   public:
@@ -68,9 +73,10 @@ Template splash() {
         canvas.set(0, y, grey);
         canvas.set(format.width - 1, y, grey);
     }
-    canvas.text("first.vga: the splash, 640x400, all of it shown", 132, 176, white);
+    canvas.text(std::string(SPLASH_FILE) + ": the splash, 640x400, all of it shown", 132, 176,
+                white);
     canvas.text("(halved to 320x200 on plain VGA)", 192, 208, grey);
-    return {"first.png", "first.vga", RawKind::splash, canvas.take(),
+    return {"first.png", SPLASH_FILE, RawKind::splash, canvas.take(),
             "the whole picture is shown; on plain VGA only every second row and column"};
 }
 
@@ -78,9 +84,9 @@ Template title() {
     const RawFormat& format = raw_format(RawKind::title);
     Canvas canvas(format);
     canvas.hatch_outside(format.shown_width, format.shown_height);
-    canvas.text("text1.vga", 24, 4, GRID);
-    return {"text1.png", "text1.vga", RawKind::title, canvas.take(),
-            "the top-left 120x25 is shown (at screen x 250-369, y 1-25); the rest is hatched"};
+    canvas.text(TITLE_STRIP_FILE, 24, 4, GRID);
+    return {"text1.png", TITLE_STRIP_FILE, RawKind::title, canvas.take(),
+            shown_part(TITLE_STRIP) + "; the rest is hatched"};
 }
 
 Template bottom() {
@@ -88,13 +94,14 @@ Template bottom() {
     Canvas canvas(format);
     canvas.hatch_outside(format.shown_width, format.shown_height);
     for (int y = 0; y < format.shown_height; ++y) {
-        canvas.set(DIVIDER_COLUMN, y, FRAME);
+        canvas.set(DIVIDER_STRIP_COLUMN, y, FRAME);
     }
-    canvas.text("text2.vga: the bottom strip", 12, 4, GRID);
+    canvas.text(std::string(BOTTOM_STRIP_FILE) + ": the bottom strip", 12, 4, GRID);
     canvas.text("<- the browser draws its divider here", 272, 4, GRID);
-    return {"text2.png", "text2.vga", RawKind::bottom, canvas.take(),
-            "the top-left 600x23 is shown (at screen x 1-600, y 456-478); the browser draws "
-            "its divider over column 264 (screen x 265) in colour 13; the rest is hatched"};
+    return {"text2.png", BOTTOM_STRIP_FILE, RawKind::bottom, canvas.take(),
+            shown_part(BOTTOM_STRIP) + "; the browser draws its divider over column " +
+                std::to_string(DIVIDER_STRIP_COLUMN) + " (screen x " + std::to_string(DIVIDER_X) +
+                ") in colour " + std::to_string(FRAME_COLOUR) + "; the rest is hatched"};
 }
 
 Template map() {
@@ -102,23 +109,26 @@ Template map() {
     Canvas canvas(format);
     // A grid every 50 screen pixels, for writing the catalogue's rectangles, which
     // are in screen pixels.
-    for (int screen_x = 50; screen_x <= 230; screen_x += 50) {
+    for (int screen_x = 50; screen_x <= MAP_RIGHT; screen_x += 50) {
         for (int y = 0; y < format.shown_height; ++y) {
-            canvas.set(screen_x - MAP_SCREEN_X, y, GRID);
+            canvas.set(screen_x - MAP_LEFT, y, GRID);
         }
     }
-    for (int screen_y = 50; screen_y <= 259; screen_y += 50) {
+    for (int screen_y = 50; screen_y <= MAP_BOTTOM; screen_y += 50) {
         for (int x = 0; x < format.shown_width; ++x) {
-            canvas.set(x, screen_y - MAP_SCREEN_Y, GRID);
+            canvas.set(x, screen_y - MAP_TOP, GRID);
         }
     }
     canvas.hatch_outside(format.shown_width, format.shown_height);
-    canvas.text("map, 230x230 shown", 4, 4, LABEL);
+    canvas.text("map, " + std::to_string(format.shown_width) + "x" +
+                    std::to_string(format.shown_height) + " shown",
+                4, 4, LABEL);
     canvas.text("grid: every 50", 4, 22, GRID);
     canvas.text("screen pixels", 4, 38, GRID);
     return {"map.png", "the map", RawKind::map, canvas.take(),
-            "the top-left 230x230 is shown (at screen x 1-230, y 30-259); grey lines mark "
-            "screen x 50, 100, 150, 200 and y 50, 100, 150, 200, 250; the rest is hatched"};
+            shown_part(MAP_BITMAP) +
+                "; grey lines mark "
+                "screen x 50, 100, 150, 200 and y 50, 100, 150, 200, 250; the rest is hatched"};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "deploy/deploy.h"
 
-#include <ctime>
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -14,6 +15,8 @@
 #include "support/atomic_file.h"
 #include "support/directory_lock.h"
 #include "support/durable_files.h"
+#include "support/interruption.h"
+#include "support/paths.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -97,23 +100,6 @@ std::string conf_text(const fs::path& root, const CommandLine& line) {
            environment_text(line);
 }
 
-// "kiosk-20260101-120000", made unique among the root's entries.
-std::string new_kiosk_name(const fs::path& root) {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    std::string name = KIOSK_PREFIX + std::string(stamp);
-    std::error_code error;
-    for (int n = 2; fs::exists(fs::symlink_status(root / name, error)) ||
-                    fs::exists(fs::symlink_status(root / (STAGING_PREFIX + name), error));
-         ++n) {
-        name = KIOSK_PREFIX + std::string(stamp) + "-" + std::to_string(n);
-    }
-    return name;
-}
-
 // The directory a symlink of the root names, or empty when there is none.
 std::string link_target(const fs::path& link) {
     std::error_code error;
@@ -149,10 +135,18 @@ class Deployment {
         }
         std::error_code error;
         if (!fs::exists(root_, error)) {
-            fs::create_directories(root_);
+            fs::create_directories(root_, error);
+            if (error) {
+                throw ToolError(root_.string() + ": cannot make it: " + error.message() +
+                                "; deploy runs as root on the kiosk machine");
+            }
             fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
                                        fs::perms::others_exec);
+        }
+        if (::access(root_.c_str(), W_OK) != 0) {
+            throw ToolError(root_.string() +
+                            ": not writable; deploy runs as root on the kiosk machine");
         }
         lock_.emplace(root_ / ".deploy.lock",
                       "another vgakiosk-tool deploy into " + root_.string());
@@ -179,7 +173,7 @@ class Deployment {
 
     // A new directory for the next kiosk, not yet one of the root's kiosks.
     Staging staging() {
-        name_ = new_kiosk_name(root_);
+        name_ = stamped_name(root_, "kiosk");
         return Staging{root_ / (STAGING_PREFIX + name_)};
     }
 
@@ -257,6 +251,12 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
     if (!fs::is_directory(request.kiosk, error)) {
         throw ToolError(request.kiosk + ": not a directory");
     }
+    const fs::path root = fs::weakly_canonical(request.root, error);
+    const fs::path kiosk = fs::canonical(request.kiosk);
+    if (lies_within(root, kiosk)) {
+        throw ToolError(request.kiosk + ": holds " + request.root +
+                        ", where the kiosks are kept; give the kiosk's own directory");
+    }
     const bool from_source = fs::exists(fs::path(request.kiosk) / MANIFEST_NAME, error);
     CommandLine line{request.map, request.catalogue, request.adapter};
     int status = 0;
@@ -274,6 +274,8 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
     } else if (line.adapter.empty()) {
         line.adapter = "1";
     }
+    // Ctrl-C or SIGTERM before the switch leaves the machine as it was.
+    const InterruptGuard interrupts;
     Deployment deployment(request.root, request.conf, say);
     deployment.sweep_staging();
     Staging staging = deployment.staging();

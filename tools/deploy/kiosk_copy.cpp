@@ -1,7 +1,7 @@
 #include "deploy/kiosk_copy.h"
 
-#include <algorithm>
-
+#include "support/interruption.h"
+#include "support/paths.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -15,11 +15,6 @@ constexpr fs::perms DIRECTORY_MODE = fs::perms::owner_all | fs::perms::group_rea
                                      fs::perms::others_exec;
 constexpr fs::perms FILE_MODE =
     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
-
-bool lies_within(const fs::path& path, const fs::path& directory) {
-    const auto [d, p] = std::mismatch(directory.begin(), directory.end(), path.begin(), path.end());
-    return d == directory.end();
-}
 
 // The file a symlink of the kiosk stands for, inside the kiosk's directory.
 fs::path link_source(const fs::path& link, const fs::path& top) {
@@ -51,6 +46,7 @@ void copy_kiosk_directory(const fs::path& from, const fs::path& to,
         if (skip.contains(relative.string())) {
             continue;
         }
+        throw_if_interrupted();
         const fs::path target = to / relative;
         if (entry.is_symlink()) {
             fs::copy_file(link_source(entry.path(), top), target);

@@ -155,6 +155,15 @@ void jpeg_fail(j_common_ptr jpeg) {
     std::longjmp(error->jump, 1);
 }
 
+// libjpeg's warnings are damage it papers over (a truncated file is finished in
+// grey, corrupt data skipped): a picture made from them is not the photograph, so
+// each ends the decoding as an error does. Trace messages (level 0 and up) are not.
+void jpeg_warning(j_common_ptr jpeg, int level) {
+    if (level < 0) {
+        jpeg_fail(jpeg);
+    }
+}
+
 // Decodes into image; false with error.message set on failure. Kept free of objects
 // with destructors, since a libjpeg error returns here by longjmp.
 bool decode_jpeg_into(const std::string& data, RgbImage& image, int& orientation,
@@ -162,6 +171,7 @@ bool decode_jpeg_into(const std::string& data, RgbImage& image, int& orientation
     jpeg_decompress_struct jpeg{};
     jpeg.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpeg_fail;
+    error.manager.emit_message = jpeg_warning;
     if (setjmp(error.jump) != 0) {
         jpeg_destroy_decompress(&jpeg);
         return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/colour_space.h"
+#include "kiosk_format/colours.h"
 
 namespace tool {
 
@@ -22,9 +23,9 @@ struct Palette {
 const Palette& cube_palette();
 const Palette& browser_palette();
 
-// The cube colour that pictures never use: adapters 1 and 2 show entry 16 black once
-// the browser has been shown (mode 12h loads 17 entries and only 0 to 15 are put back).
-constexpr int CUBE_UNSHOWN_INDEX = 16;
+// The cube colour that pictures never use: adapters 1 and 2 show it black once the
+// browser has been shown.
+constexpr int CUBE_UNSHOWN_INDEX = BLACKED_OUT_CUBE_COLOUR;
 
 // The colour of the palette that looks most like the linear colour (smallest CIELAB
 // distance; the lowest index among equals); in the cube, never CUBE_UNSHOWN_INDEX.

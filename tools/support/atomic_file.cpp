@@ -20,9 +20,23 @@ std::string reason() {
     return std::strerror(errno);
 }
 
+// Where a write to name lands: through a symlink, its target, so that the link stays
+// a link.
+std::string write_target(const std::string& name) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(name, error)) {
+        return name;
+    }
+    const std::filesystem::path target = std::filesystem::canonical(name, error);
+    return error ? name : target.string();
+}
+
 } // namespace
 
-void write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+void write_file_atomically(const std::string& name, std::span<const std::uint8_t> bytes) {
+    const std::string path = write_target(name);
+    struct stat existing {};
+    const bool rewrite = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
@@ -42,10 +56,11 @@ void write_file_atomically(const std::string& path, std::span<const std::uint8_t
         }
         done += static_cast<std::size_t>(n);
     }
-    // mkstemp makes the file private; a kiosk file is an ordinary readable file.
+    // mkstemp makes the file private; a kiosk file is an ordinary readable file,
+    // and a file rewritten keeps the mode its owner gave it.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, rewrite ? existing.st_mode & 07777 : 0666 & ~mask);
     if (::close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
         const std::string why = reason();
         ::unlink(temp.c_str());

@@ -8,7 +8,8 @@
 
 namespace tool {
 
-// Throws ToolError naming path when the file cannot be written.
+// A symlink is written through: its target is replaced, the link kept. A file
+// replaced keeps its mode. Throws ToolError naming path when it cannot be written.
 void write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes);
 void write_file_atomically(const std::string& path, const std::string& text);
 

@@ -1,5 +1,7 @@
 // One writer at a time: an exclusive flock on a lock file, held while the object
-// lives and let go by the system when the process ends in any way.
+// lives and let go by the system when the process ends in any way. The file is
+// removed when the lock is let go; one left by a process that ended otherwise is
+// taken over.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +19,7 @@ class DirectoryLock {
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
   private:
+    std::filesystem::path file_;
     int fd_ = -1;
 };
 

@@ -1,11 +1,16 @@
 #include "web/web_site.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <span>
 
 #include "content/catalogue_reader.h"
+#include "kiosk_format/files.h"
 #include "support/atomic_file.h"
+#include "support/directory_replacement.h"
+#include "support/interruption.h"
+#include "support/paths.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -107,7 +112,7 @@ std::string find_web_assets(const std::optional<std::string>& given, const std::
 
 std::vector<std::string> kiosk_files(const std::string& kiosk_dir, const std::string& map,
                                      const std::string& catalogue) {
-    std::vector<std::string> files = {"first.vga", "text1.vga", "text2.vga"};
+    std::vector<std::string> files(std::begin(FIXED_FILES), std::end(FIXED_FILES));
     const auto add = [&files](const std::string& name) {
         check_site_name(name);
         for (const std::string& file : files) {
@@ -138,28 +143,43 @@ std::vector<std::string> write_web_site(const WebSite& site) {
                         site.adapter + "'");
     }
     const std::vector<std::string> files = kiosk_files(site.kiosk_dir, site.map, site.catalogue);
+    const fs::path top = fs::canonical(site.kiosk_dir);
     for (const std::string& file : files) {
         const fs::path path = fs::path(site.kiosk_dir) / file;
         if (!fs::is_regular_file(path)) {
             throw ToolError(path.string() + ": missing, and the kiosk reads it ('vgakiosk-tool "
                                             "check' lists what else is wrong)");
         }
+        // The site is published: a link to a file of the system must not put it there.
+        const fs::path real = fs::canonical(path);
+        if (!lies_within(real, top)) {
+            throw ToolError(path.string() +
+                            ": a link that leads outside the kiosk's directory, to " +
+                            real.string() + "; the site carries only the kiosk's own files");
+        }
     }
-    const fs::path out = site.out_dir;
+    const fs::path out = fs::absolute(site.out_dir).lexically_normal();
     if (!is_empty_or_missing(out)) {
         throw ToolError(site.out_dir + ": holds files already; give a new or empty directory");
     }
-    fs::create_directories(out);
+    // Written whole or not at all: in a directory beside it, then put in its place.
+    const InterruptGuard interrupts;
+    DirectoryReplacement replacement(out.has_filename() ? out : out.parent_path(),
+                                     "another web site into " + site.out_dir);
+    const fs::path staging = replacement.staging();
     for (const std::string& asset : web_asset_files()) {
-        copy_into_site(fs::path(site.assets_dir) / asset, out / asset);
+        copy_into_site(fs::path(site.assets_dir) / asset, staging / asset);
+        throw_if_interrupted();
     }
     for (const std::string& file : files) {
-        copy_into_site(fs::path(site.kiosk_dir) / file, out / "kiosk" / file);
+        copy_into_site(fs::path(site.kiosk_dir) / file, staging / "kiosk" / file);
+        throw_if_interrupted();
     }
     const std::string config =
         "{\n  \"arguments\": " + json_list({site.map, site.catalogue, site.adapter}) +
         ",\n  \"files\": " + json_list(files) + "\n}\n";
-    write_file_atomically((out / "kiosk.json").string(), config);
+    write_file_atomically((staging / "kiosk.json").string(), config);
+    replacement.commit();
     return files;
 }
 

@@ -27,10 +27,10 @@ struct WebSite {
     std::string out_dir; // new or empty
 };
 
-// The files the kiosk reads when run in kiosk_dir with these arguments: first.vga,
-// text1.vga, text2.vga, the map, the catalogue, and every entry's picture and text
-// file as it names them, each once. Throws ToolError for a catalogue that the kiosk
-// refuses and for a name that leaves the kiosk's directory.
+// The files the kiosk reads when run in kiosk_dir with these arguments: FIXED_FILES,
+// the map, the catalogue, and every entry's picture and text file as it names them,
+// each once. Throws ToolError for a catalogue that the kiosk refuses and for a name
+// that leaves the kiosk's directory.
 std::vector<std::string> kiosk_files(const std::string& kiosk_dir, const std::string& map,
                                      const std::string& catalogue);
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "kiosk_format/files.h"
+
 namespace host {
 
 namespace {
@@ -28,6 +30,31 @@ std::optional<std::pair<pc::AllocSite, unsigned>> failing_allocation(std::string
     return std::pair{*site, nth};
 }
 
+// "picture-buffer, scratch-row, ..., catalogue"
+std::string site_names() {
+    std::string names;
+    for (const std::string_view name : pc::ALLOC_SITE_NAMES) {
+        names += (names.empty() ? "" : ", ") + std::string(name);
+    }
+    return names;
+}
+
+// text broken into lines of at most width characters at its blanks.
+std::string wrapped(const std::string& text, std::size_t width) {
+    std::string lines, line;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    return lines + line;
+}
+
 // The program's three arguments, shown in the usage only: the host never fills them,
 // because it hands the parser nothing but the host options.
 struct ProgramArguments {
@@ -46,9 +73,10 @@ class Formatter : public CLI::Formatter {
 
 // Every host option, declared once: parsing and --help both come from here.
 void declare(CLI::App& app, Options& options, ProgramArguments& shown) {
-    app.footer("Allocation sites: picture-buffer, scratch-row, palette, halved-row, block,\n"
-               "catalogue.\n\n"
-               "Run it in the kiosk's directory: first.vga, text1.vga and text2.vga are\n"
+    app.footer(wrapped("Allocation sites: " + site_names() + ".", 75) + "\n\n" +
+               "Run it in the kiosk's directory: " + SPLASH_FILE + ", " + TITLE_STRIP_FILE +
+               " and " + BOTTOM_STRIP_FILE +
+               " are\n"
                "read from there. Host options come first; the first other argument, or --,\n"
                "ends them. The README describes the input script, the snapshots, the\n"
                "trace, the messages and the exit statuses.");
@@ -75,8 +103,7 @@ void declare(CLI::App& app, Options& options, ProgramArguments& shown) {
                if (!failing) {
                    throw CLI::ValidationError(
                        "bad --fail-alloc '" + value +
-                       "': want SITE or SITE:N with N from 1 and SITE one of picture-buffer, "
-                       "scratch-row, palette, halved-row, block, catalogue");
+                       "': want SITE or SITE:N with N from 1 and SITE one of " + site_names());
                }
                options.failing_allocations.push_back(*failing);
            },
