@@ -14,6 +14,7 @@ import argparse
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -400,6 +401,8 @@ def main():
     parser.add_argument("--no-screen", dest="screen", action="store_false",
                         help="the package's service shows nothing yet: skip the screens")
     args = parser.parse_args()
+    # Ended from outside (a stage's time limit), the run still powers its machine off.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("boot test: terminated"))
     os.makedirs(args.work, exist_ok=True)
     run = Run(args)
     started = time.monotonic()
