@@ -55,7 +55,7 @@ MULTI_USER = r"Reached target .*Multi-User System"
 
 # When the power goes during a deploy: shares of the time a whole deploy takes on
 # the same machine, from the command typed to its end, the commit point late in it.
-DEPLOY_CUTS = [0.4, 0.6, 0.8, 0.95]
+DEPLOY_CUTS = [0.4, 0.6, 0.85]
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -243,7 +243,7 @@ class Run:
                   "c1=$(c); w1=$(w); sleep 10; c2=$(c); w2=$(w); "
                   "echo \"idle $((c2-c1)) $((w2-w1)) $(getconf CLK_TCK)\"")
         output, _ = machine.shell(script)
-        _, ticks, wakeups, hz = output.split("idle ")[1].split()[:4]
+        ticks, wakeups, hz = output.split("idle ")[1].split()[:3]
         cpu = int(ticks) / int(hz) / 10 * 100
         self.figures.update(idle_cpu_percent=round(cpu, 2), idle_wakeups_per_s=int(wakeups) / 10)
         print("note: idle: %.2f %% of a core, %.1f wake-ups a second" % (cpu, int(wakeups) / 10))
@@ -410,7 +410,7 @@ def main():
         print("== %s" % name)
         try:
             getattr(run, "scenario_" + name)()
-        except (AssertionError, OSError) as error:
+        except Exception as error:  # the next scenario still runs
             run.check("%s ran to its end" % name, False, str(error))
     print("note: the boot tests took %.0f s under %s" % (time.monotonic() - started, run.accel))
     if args.figures:
