@@ -16,28 +16,8 @@
 #   TOOL=build/vgakiosk-tool RUNS=5 SIGMA=1.2 bench/convert_compare.sh
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")/.." && pwd)
-tool=${TOOL:-$here/build/vgakiosk-tool}
+. "$(dirname "$0")/photo_bench_setup.sh"
 runs=${RUNS:-5}
-sigma=${SIGMA:-1.2}
-error=${DITHER_ERROR:-$(dirname "$tool")/bench/vgk-dither-error}
-# The real ImageMagick, not a wrapper that some PATHs put first.
-im=${IM_CONVERT:-/usr/bin/convert}
-
-for program in "$tool" "$im" "$error"; do
-    [[ -x $program ]] || { echo "convert_compare: $program is missing" >&2; exit 2; }
-done
-
-photos=("$@")
-if [[ ${#photos[@]} -eq 0 ]]; then
-    shopt -s nullglob
-    photos=(/usr/share/backgrounds/mate/nature/*.jpg)
-    [[ ${#photos[@]} -gt 0 ]] ||
-        { echo "convert_compare: no photos; apt-get install mate-backgrounds" >&2; exit 2; }
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # The colour cube as the monitor shows it: byte i has red i & 3, green (i >> 2) & 7,
 # blue i >> 5; a 6-bit DAC value v shows as (v << 2) | (v >> 4).

@@ -1,5 +1,5 @@
-// vgakiosk: the kiosk program on the modelled PC, run by the window host or, with
-// --headless, by the headless host.
+// vgakiosk: the kiosk program on the modelled PC, run by the window host, with
+// --console by the console host, or with --headless by the headless host.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "host/command_line/host_options.h"
 #include "host/headless/headless_host.h"
+#include "host/kms/kms_host.h"
 #include "host/window/window_host.h"
 #include "platform/adapter.h"
 #include "platform/host.h"
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
         headless->start();
         machine_host = std::move(headless);
     } else {
-        machine_host = host::open_window_host(options, error);
+        machine_host = options.console ? host::open_console_host(error)
+                                       : host::open_window_host(options, error);
         if (!machine_host) {
             return refuse(error, 1);
         }

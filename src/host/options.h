@@ -14,6 +14,7 @@ struct Options {
     bool version = false; // print the name and version and end, status 0
     bool headless = false;
     bool fullscreen = false;
+    bool console = false; // the console host: straight on the monitor, no desktop
     bool no_mouse = false;
     bool no_vga = false;
     std::string input;         // the script, headless only

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "blackbox/harness.h"
@@ -44,9 +45,10 @@ TEST_F(WithoutDisplay, HelpAndVersionOfBothPrograms) {
         EXPECT_EQ(run.err, "") << help;
         EXPECT_TRUE(run.out.starts_with("Usage: vgakiosk [HOST OPTIONS] MAP CATALOGUE ADAPTER\n"))
             << run.out;
-        for (const char* option : {"--headless", "--input FILE", "--fullscreen", "--no-mouse",
-                                   "--no-vga", "--fail-alloc SITE[:N]", "--trace FILE", "--version",
-                                   "MAP", "CATALOGUE", "ADAPTER", "picture-buffer"}) {
+        for (const char* option :
+             {"--headless", "--input FILE", "--fullscreen", "--console", "--no-mouse", "--no-vga",
+              "--fail-alloc SITE[:N]", "--trace FILE", "--version", "MAP", "CATALOGUE", "ADAPTER",
+              "picture-buffer"}) {
             EXPECT_TRUE(contains(run.out, option)) << option << " is not in\n" << run.out;
         }
     }
@@ -71,6 +73,20 @@ TEST_F(WithoutDisplay, HelpAndVersionOfBothPrograms) {
         convert_help.out.starts_with("Usage: vgakiosk-tool convert [OPTIONS] PICTURE OUTPUT"))
         << convert_help.out;
     EXPECT_TRUE(contains(convert_help.out, "--kind KIND")) << convert_help.out;
+}
+
+// The console host on a machine with no display device (a build machine, a
+// container): one line that says so, status 1, and the program never runs.
+TEST_F(WithoutDisplay, TheConsoleHostWithNoDisplayDevice) {
+    if (std::filesystem::exists("/dev/dri")) {
+        GTEST_SKIP() << "this machine has display devices; the kiosk would take one over";
+    }
+    KioskDir dir;
+    const RunResult run = blackbox::run_vgakiosk(dir, {"--console", "map.vga", "image.txt", "1"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(lines(run.err), 1) << run.err;
+    EXPECT_TRUE(run.err.starts_with("vgakiosk: no display can be opened (")) << run.err;
 }
 
 // Help is a host option only where host options are: after them it is the program's.

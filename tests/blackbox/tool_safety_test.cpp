@@ -141,28 +141,41 @@ TEST(DemoCommand, RefusesAFullDirectoryAndPrintsACommandThatWorks) {
     EXPECT_EQ(read_file(dir.file("full/notes.txt")), "mine");
 }
 
-TEST(TemplateCommand, TemplatesComeBackThroughConvertExactly) {
+TEST(TemplateCommand, TemplatesComeBackThroughConvert) {
     KioskDir dir;
     const RunResult made = run_tool(dir, {"template", "t"});
     ASSERT_EQ(made.exit_status, 0) << made.err;
     struct Case {
         const char* png;
         int width, height;
-        Strings convert; // the conversion back
+        std::uintmax_t bytes; // of the raw file
+        Strings convert;      // the conversion back
         const char* raw;
     } const cases[] = {
-        {"first.png", 640, 400, {"convert", "t/first.png", "first.vga"}, "first.vga"},
-        {"text1.png", 130, 30, {"convert", "t/text1.png", "text1.vga"}, "text1.vga"},
-        {"text2.png", 640, 30, {"convert", "t/text2.png", "text2.vga"}, "text2.vga"},
-        {"map.png", 256, 256, {"convert", "--kind", "map", "t/map.png", "map.vga"}, "map.vga"},
+        // The splash at the screen's shape: its 640x400 pixels fill the 4:3 screen.
+        {"first.png", 640, 480, 256000, {"convert", "t/first.png", "first.vga"}, "first.vga"},
+        {"text1.png", 130, 30, 3900, {"convert", "t/text1.png", "text1.vga"}, "text1.vga"},
+        {"text2.png", 640, 30, 19200, {"convert", "t/text2.png", "text2.vga"}, "text2.vga"},
+        {"map.png",
+         256,
+         256,
+         65536,
+         {"convert", "--kind", "map", "t/map.png", "map.vga"},
+         "map.vga"},
     };
     for (const Case& c : cases) {
         const auto png = blackbox::read_image(dir.file("t") / c.png);
         ASSERT_TRUE(png) << c.png;
         EXPECT_EQ(png->width, c.width) << c.png;
         EXPECT_EQ(png->height, c.height) << c.png;
-        ASSERT_EQ(run_tool(dir, c.convert).exit_status, 0) << c.png;
-        EXPECT_EQ(fs::file_size(dir.file(c.raw)), static_cast<std::uintmax_t>(c.width * c.height));
+        const RunResult converted = run_tool(dir, c.convert);
+        ASSERT_EQ(converted.exit_status, 0) << c.png;
+        EXPECT_EQ(fs::file_size(dir.file(c.raw)), c.bytes);
+        if (c.bytes != static_cast<std::uintmax_t>(c.width * c.height)) {
+            EXPECT_TRUE(contains(converted.out, "640x480, the screen's shape, scaled to 640x400"))
+                << converted.out;
+            continue;
+        }
         // Exported again, every pixel is the template's: nothing was dithered or moved.
         ASSERT_EQ(run_tool(dir, {"export", c.raw, "back.png"}).exit_status, 0) << c.raw;
         const auto back = blackbox::read_image(dir.file("back.png"));

@@ -7,10 +7,13 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "authoring/build_cache.h"
 #include "authoring/map_geometry.h"
 #include "authoring/panel_text.h"
+#include "authoring/shared_bounds.h"
 #include "authoring/strips.h"
 #include "content/check.h"
 #include "content/convert.h"
@@ -19,6 +22,7 @@
 #include "kiosk_format/catalogue_format.h"
 #include "kiosk_format/files.h"
 #include "support/atomic_file.h"
+#include "support/counted.h"
 #include "support/directory_replacement.h"
 #include "support/interruption.h"
 #include "support/paths.h"
@@ -32,7 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Part of every output's key: a change to how outputs are made makes them all anew.
-constexpr const char* RECIPE = "vgakiosk-build 1";
+constexpr const char* RECIPE = "vgakiosk-build 2";
 
 // A name fills a catalogue line at most.
 constexpr std::size_t MAX_NAME = CATALOGUE_LINE_CHARACTERS;
@@ -135,9 +139,13 @@ class Builder {
         if (!where.empty()) {
             text += where + ": ";
         }
-        text += severity == Severity::error ? "error: " : "warning: ";
+        text += severity == Severity::error     ? "error: "
+                : severity == Severity::warning ? "warning: "
+                                                : "note: ";
         result_.messages.push_back(text + what);
-        ++(severity == Severity::error ? result_.errors : result_.warnings);
+        if (severity != Severity::note) {
+            ++(severity == Severity::error ? result_.errors : result_.warnings);
+        }
     }
     static std::string place_of(const PlaceSource& p) { return "place '" + p.name + "'"; }
     static std::string picture_of(const Entry& e) {
@@ -267,6 +275,10 @@ class Builder {
             take(e.file, "the picture of " + picture_of(e), e.picture->line, picture_of(e));
             take(e.text_file, "the text of " + picture_of(e), e.picture->line, picture_of(e));
         }
+        // Bases alike in their first six characters make names alike (a two-digit
+        // number leaves six for the base): the last number given to each such group,
+        // so that thousands of pictures are not each tried against every name before.
+        std::map<std::string, int> last_number;
         for (Entry& e : entries_) {
             if (!e.file.empty()) {
                 continue;
@@ -280,8 +292,8 @@ class Builder {
             if (base.empty()) {
                 base = "PLACE";
             }
-            for (int n = 1;; ++n) {
-                std::string number = std::to_string(n);
+            for (int& n = last_number[base.substr(0, 6)];;) {
+                std::string number = std::to_string(++n);
                 number.insert(0, number.size() < 2 ? 2 - number.size() : 0, '0');
                 const std::string name =
                     base.substr(0, 8 - std::min<std::size_t>(number.size(), 8)) + number + ".VGA";
@@ -318,6 +330,20 @@ class Builder {
             if (!error) {
                 cache_.set_output(name, *known);
                 ++result_.reused;
+                made_.emplace(key, name);
+                return;
+            }
+        }
+        // Made from the same source in the same way as a file made before it in this
+        // build (a photograph shown at several places, texts alike): linked to it.
+        if (const auto same = made_.find(key); same != made_.end()) {
+            fs::create_hard_link(staging_ / same->second, target, error);
+            if (error) {
+                fs::copy_file(staging_ / same->second, target, error);
+            }
+            if (!error) {
+                cache_.set_output(name, *cache_.output(same->second));
+                result_.converted.push_back(name);
                 return;
             }
         }
@@ -334,6 +360,7 @@ class Builder {
                                  content_hash(std::string_view(
                                      reinterpret_cast<const char*>(bytes.data()), bytes.size()))});
         result_.converted.push_back(name);
+        made_.emplace(key, name);
     }
 
     // The hash of a source file, or nothing (reported) when it cannot be read.
@@ -409,11 +436,15 @@ class Builder {
         if (!key) {
             return;
         }
-        output(manifest_.map_file, content_hash(hex_digits(*key), content_hash(RECIPE)), "",
-               manifest_.map_line, "the map", [&](std::string& detail) {
+        const std::uint64_t recipe =
+            content_hash(std::string(RECIPE) + "map " + map_style_name(manifest_.map_style));
+        output(manifest_.map_file, content_hash(hex_digits(*key), recipe), "", manifest_.map_line,
+               "the map", [&](std::string& detail) {
                    const RgbImage image = read_image(source_path(manifest_.map_image));
-                   detail = std::to_string(image.width) + " " + std::to_string(image.height);
-                   ConvertOptions options{RawKind::map, Dither::none, Fit::letterbox,
+                   const MapStyleChoice style = choose_map_style(image, manifest_.map_style);
+                   detail = std::to_string(image.width) + " " + std::to_string(image.height) +
+                            (style.worth_a_note ? " " + style.why : "");
+                   ConvertOptions options{RawKind::map, style.dither, Fit::letterbox,
                                           Overflow::closest};
                    return convert_picture(image, options).bytes;
                });
@@ -421,10 +452,20 @@ class Builder {
         if (!made) {
             return;
         }
-        std::istringstream size(made->detail);
+        // The detail: the image's width and height, then how it was made when that is
+        // worth a note.
+        std::istringstream detail(made->detail);
         int w = 0, h = 0;
-        size >> w >> h;
+        detail >> w >> h;
         geometry_.emplace(w, h);
+        std::string style;
+        std::getline(detail >> std::ws, style);
+        if (!style.empty()) {
+            note(Severity::note, manifest_.map_line, "the map",
+                 style + (manifest_.map_style == MapStyle::automatic
+                              ? "; map_style = \"flat\" or \"dithered\" chooses"
+                              : ""));
+        }
     }
 
     void make_picture(const Entry& e) {
@@ -459,9 +500,20 @@ class Builder {
         }
         const PanelText text = make_panel_text(utf8);
         const std::string source = e.picture->text_file.value_or("the text");
-        for (const auto& p : text.problems) {
+        // The first few problems of a text, then how many more, so that a long text
+        // full of them is not told character by character.
+        constexpr std::size_t NAMED = 3;
+        for (std::size_t i = 0; i < text.problems.size() && i < NAMED; ++i) {
             note(Severity::warning, e.picture->line, picture_of(e),
-                 source + " line " + std::to_string(p.line) + ": " + p.what);
+                 source + " line " + std::to_string(text.problems[i].line) + ": " +
+                     text.problems[i].what);
+        }
+        if (text.problems.size() > NAMED) {
+            note(Severity::warning, e.picture->line, picture_of(e),
+                 source + ": " +
+                     counted(static_cast<long long>(text.problems.size() - NAMED), "more problem",
+                             "more problems") +
+                     " from line " + std::to_string(text.problems[NAMED].line) + " on");
         }
         output(e.text_file, content_hash(utf8, content_hash(std::string(RECIPE) + "text")), "",
                e.picture->line, picture_of(e), [&](std::string&) {
@@ -469,12 +521,7 @@ class Builder {
                });
     }
 
-    struct Screen {
-        int top, left, bottom, right;
-        bool operator==(const Screen&) const = default;
-        int bound(int k) const { return k == 0 ? top : k == 1 ? left : k == 2 ? bottom : right; }
-    };
-    Screen screen_of(const PlaceSource& p) const {
+    ScreenRect screen_of(const PlaceSource& p) const {
         return {geometry_->screen_y(p.y1), geometry_->screen_x(p.x1), geometry_->screen_y(p.y2),
                 geometry_->screen_x(p.x2)};
     }
@@ -482,7 +529,7 @@ class Builder {
     void write_catalogue() {
         std::string text = std::to_string(entries_.size() - 1) + "\r\n";
         for (const Entry& e : entries_) {
-            const Screen s = screen_of(*e.place);
+            const ScreenRect s = screen_of(*e.place);
             text += std::to_string(s.top) + "," + std::to_string(s.left) + "," +
                     std::to_string(s.bottom) + "," + std::to_string(s.right) + "\r\n" + e.file +
                     "\r\n";
@@ -536,7 +583,7 @@ class Builder {
                          ") reaches outside the map image, " + std::to_string(w) + "x" +
                          std::to_string(h) + " pixels");
             } else {
-                const Screen s = screen_of(p);
+                const ScreenRect s = screen_of(p);
                 if (s.left < MAP_LEFT || s.top < MAP_TOP || s.right > MAP_RIGHT ||
                     s.bottom > MAP_BOTTOM) {
                     note(Severity::warning, p.outline_line, place_of(p),
@@ -547,17 +594,17 @@ class Builder {
     }
 
     // A one-pixel move of bound k of place p that shares it with no other place, as
-    // a change of the manifest's outline, if one exists.
-    std::optional<std::string> mend(std::size_t p, int k,
-                                    const std::vector<Screen>& screens) const {
+    // a change of the manifest's outline, if one exists. used: the values of each
+    // bound that some place has.
+    std::optional<std::string> mend(std::size_t p, int k, const std::vector<ScreenRect>& screens,
+                                    const std::array<std::unordered_set<int>, 4>& used) const {
         static const char* const CORNER[4] = {"y1", "x1", "y2", "x2"};
         const PlaceSource& place = manifest_.places[p];
         const int values[4] = {place.y1, place.x1, place.y2, place.x2};
         const int outward = k < 2 ? -1 : 1;
         for (const int step : {outward, -outward}) {
             const int target = screens[p].bound(k) + step;
-            const bool free = std::none_of(screens.begin(), screens.end(),
-                                           [&](const Screen& s) { return s.bound(k) == target; });
+            const bool free = !used[static_cast<std::size_t>(k)].contains(target);
             const auto source = k % 2 == 0 ? geometry_->source_y(target, k == 2)
                                            : geometry_->source_x(target, k == 3);
             if (free && source) {
@@ -569,36 +616,70 @@ class Builder {
         return std::nullopt;
     }
 
+    // One line a place, naming the first few places it shares a bound with and how
+    // many there are in all, so that a kiosk of thousands of places stays readable.
     void report_shared_bounds() {
         static const char* const BOUND[4] = {"top", "left", "bottom", "right"};
-        std::vector<Screen> screens;
+        constexpr std::size_t NAMED = 3;
+        std::vector<ScreenRect> screens;
+        std::array<std::unordered_set<int>, 4> used;
         for (const PlaceSource& p : manifest_.places) {
             screens.push_back(screen_of(p));
+            for (int k = 0; k < 4; ++k) {
+                used[static_cast<std::size_t>(k)].insert(screens.back().bound(k));
+            }
         }
-        for (std::size_t j = 0; j < screens.size(); ++j) {
-            for (std::size_t i = 0; i < j; ++i) {
-                if (screens[i] == screens[j]) {
-                    continue; // check reports places with the same outline
+        auto bound_text = [&](std::size_t p, int k) {
+            return std::string(BOUND[k]) + " (screen " + (k % 2 ? "x " : "y ") +
+                   std::to_string(screens[p].bound(k)) + ")";
+        };
+        auto other_text = [&](std::size_t p) {
+            const PlaceSource& other = manifest_.places[p];
+            return place_of(other) + " (line " + std::to_string(other.outline_line) + ")";
+        };
+        for (const Sharing& s : shared_bounds(screens, NAMED)) {
+            const PlaceSource& b = manifest_.places[s.place];
+            if (s.others == 1 && s.first.size() == 1) {
+                const SharedBound& only = s.first.front();
+                auto fix = mend(s.place, only.bound, screens, used);
+                if (!fix) {
+                    fix = mend(only.other, only.bound, screens, used);
                 }
-                for (int k = 0; k < 4; ++k) {
-                    if (screens[i].bound(k) != screens[j].bound(k)) {
-                        continue;
-                    }
-                    auto fix = mend(j, k, screens);
-                    if (!fix) {
-                        fix = mend(i, k, screens);
-                    }
-                    const PlaceSource& a = manifest_.places[i];
-                    const PlaceSource& b = manifest_.places[j];
-                    note(Severity::warning, b.outline_line, place_of(b),
-                         "shares its " + std::string(BOUND[k]) + " (screen " +
-                             (k % 2 ? "x " : "y ") + std::to_string(screens[j].bound(k)) +
-                             ") with " + place_of(a) + " (line " + std::to_string(a.outline_line) +
-                             "): while either is current, the other cannot be chosen on the map; " +
-                             (fix ? *fix + " to mend it"
-                                  : "move one of them by a pixel to mend it"));
+                note(Severity::warning, b.outline_line, place_of(b),
+                     "shares its " + bound_text(s.place, only.bound) + " with " +
+                         other_text(only.other) +
+                         ": while either is current, the other cannot be chosen on the map; " +
+                         (fix ? *fix + " to mend it" : "move one of them by a pixel to mend it"));
+                continue;
+            }
+            std::string named;
+            std::set<std::size_t> named_places;
+            for (const SharedBound& pair : s.first) {
+                named += (named.empty() ? "its " : "; its ") + bound_text(s.place, pair.bound) +
+                         " with " + other_text(pair.other);
+                named_places.insert(pair.other);
+            }
+            if (s.others > named_places.size()) {
+                named += "; and " + counted(static_cast<long long>(s.others - named_places.size()),
+                                            "more place", "more places");
+            }
+            std::string fixes;
+            bool mended = true;
+            for (int k = 0; k < 4; ++k) {
+                if (s.bounds[static_cast<std::size_t>(k)]) {
+                    const auto fix = mend(s.place, k, screens, used);
+                    mended = mended && fix.has_value();
+                    fixes += fix ? (fixes.empty() ? "" : " and ") + *fix : "";
                 }
             }
+            note(Severity::warning, b.outline_line, place_of(b),
+                 "shares bounds with " +
+                     counted(static_cast<long long>(s.others), "earlier place", "earlier places") +
+                     ": " + named +
+                     ": while one of two such places is current, the other cannot be chosen on "
+                     "the map; " +
+                     (mended && !fixes.empty() ? fixes + " to mend it"
+                                               : "move it by a pixel to mend it"));
         }
     }
 
@@ -608,6 +689,7 @@ class Builder {
     Manifest manifest_;
     BuildCache old_cache_, cache_;
     std::vector<Entry> entries_;
+    std::unordered_map<std::uint64_t, std::string> made_; // key: the file first made with it
     std::optional<MapGeometry> geometry_;
     BuildResult result_;
     CheckReport check_;

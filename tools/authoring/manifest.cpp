@@ -149,7 +149,7 @@ class Reader {
     Manifest manifest(const toml::table& root) const {
         only_keys(root,
                   {"title", "title_strip", "bottom_strip", "splash", "map", "map_file",
-                   "catalogue_file", "bright_colours", "place"},
+                   "catalogue_file", "bright_colours", "map_style", "place"},
                   "the manifest");
         Manifest m;
         m.title = required_string(root, "title", "the manifest");
@@ -166,6 +166,13 @@ class Reader {
                      "'bright_colours' is \"closest\" or \"keep-hue\"");
             }
             m.bright_colours = *bright == "keep-hue" ? Overflow::keep_hue : Overflow::closest;
+        }
+        if (const auto style = string(root, "map_style")) {
+            const auto known = map_style_by_name(*style);
+            if (!known) {
+                fail(root.get("map_style")->source(), "'map_style' is \"flat\" or \"dithered\"");
+            }
+            m.map_style = *known;
         }
         const toml::node* places = root.get("place");
         const toml::array* list = places != nullptr ? places->as_array() : nullptr;
@@ -247,6 +254,9 @@ std::string write_manifest(const Manifest& m) {
     out << "catalogue_file = " << quoted(m.catalogue_file) << "\n";
     if (m.bright_colours == Overflow::keep_hue) {
         out << "bright_colours = \"keep-hue\"\n";
+    }
+    if (m.map_style != MapStyle::automatic) {
+        out << "map_style = " << quoted(map_style_name(m.map_style)) << "\n";
     }
     for (const PlaceSource& p : m.places) {
         out << "\n[[place]]\nname = " << quoted(p.name) << "\noutline = [" << p.x1 << ", " << p.y1

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/map_style.h"
 #include "image/dither.h"
 
 namespace tool {
@@ -41,6 +42,7 @@ struct Manifest {
     std::string map_file = "map.vga";
     std::string catalogue_file = "catalogue.txt";
     Overflow bright_colours = Overflow::closest;
+    MapStyle map_style = MapStyle::automatic; // flat or dithered; automatic by the image
     std::vector<PlaceSource> places;
 };
 

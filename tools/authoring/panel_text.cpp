@@ -1,5 +1,7 @@
 #include "authoring/panel_text.h"
 
+#include <string_view>
+
 #include "content/text_file_check.h"
 #include "text/text_cp437.h"
 
@@ -12,18 +14,21 @@ struct Line {
     int source_line;
 };
 
-void wrap(const std::string& line, int source_line, std::vector<Line>& out) {
-    std::string rest = line;
-    while (static_cast<int>(rest.size()) > PANEL_WRAP_COLUMNS) {
-        std::size_t cut = rest.rfind(' ', PANEL_WRAP_COLUMNS);
+// Cuts one line at the last blank within the panel's width, or at its width when
+// it has none there; each piece is cut off the front in place, so that a line of any
+// length takes time in proportion to it.
+void wrap(std::string_view rest, int source_line, std::vector<Line>& out) {
+    const auto columns = static_cast<std::size_t>(PANEL_WRAP_COLUMNS);
+    while (rest.size() > columns) {
+        std::size_t cut = rest.rfind(' ', columns);
         std::size_t next = cut + 1;
-        if (cut == std::string::npos || cut == 0) {
-            cut = next = PANEL_WRAP_COLUMNS;
+        if (cut == std::string_view::npos || cut == 0) {
+            cut = next = columns;
         }
-        out.push_back({rest.substr(0, cut), source_line});
-        rest = rest.substr(next);
+        out.push_back({std::string(rest.substr(0, cut)), source_line});
+        rest.remove_prefix(next);
     }
-    out.push_back({rest, source_line});
+    out.push_back({std::string(rest), source_line});
 }
 
 } // namespace
@@ -39,7 +44,7 @@ PanelText make_panel_text(const std::string& utf8) {
     for (std::size_t at = 0; at < converted.cp437.size(); ++source_line) {
         const std::size_t end = converted.cp437.find("\r\n", at);
         const std::size_t stop = end == std::string::npos ? converted.cp437.size() : end;
-        wrap(converted.cp437.substr(at, stop - at), source_line, lines);
+        wrap(std::string_view(converted.cp437).substr(at, stop - at), source_line, lines);
         at = end == std::string::npos ? stop : end + 2;
     }
     while (!lines.empty() && lines.back().text.find_first_not_of(' ') == std::string::npos) {

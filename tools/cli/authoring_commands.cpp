@@ -75,8 +75,13 @@ int run_build(const Args& args, const std::string& tool_path) {
                     result.warnings == 1 ? "" : "s");
         return 2;
     }
-    for (const std::string& name : result.converted) {
-        std::printf("made %s\n", name.c_str());
+    // The first few files made by name; a kiosk of thousands made afresh, counted.
+    constexpr std::size_t NAMED = 20;
+    for (std::size_t i = 0; i < result.converted.size() && i < NAMED; ++i) {
+        std::printf("made %s\n", result.converted[i].c_str());
+    }
+    if (result.converted.size() > NAMED) {
+        std::printf("made %zu more files\n", result.converted.size() - NAMED);
     }
     std::printf("%s: %d entries, %d places; %zu files made, %d unchanged; %d warning%s\n",
                 request.out_dir.c_str(), result.entries, result.places, result.converted.size(),

@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "content/convert.h"
+#include "content/map_style.h"
 #include "image/image_io.h"
 #include "support/atomic_file.h"
 #include "support/same_file.h"
@@ -73,10 +74,17 @@ int run_convert(const Args& args) {
         "of the shown size is taken pixel for pixel at the top left (so the templates\n"
         "of 'vgakiosk-tool template' come back exactly); any other is scaled (Lanczos-3\n"
         "in linear light) to fit the shown part, aspect kept and centred with bars of\n"
-        "colour 0, or with --crop to fill it, its edges cut off.\n"
+        "colour 0, or with --crop to fill it, its edges cut off. The aspect is kept as\n"
+        "the screen shows it: a picture's 640x400 pixels fill the 4:3 screen, each 1.2\n"
+        "times as tall as wide, so pictures are made from a 4:3 shape (a 640x480 one,\n"
+        "such as the splash's template, becomes exactly 640x400; 320x200, plain VGA's\n"
+        "size, is doubled).\n"
         "Pictures are dithered (serpentine error diffusion in linear light, so that\n"
-        "dithered areas keep their brightness); the map and the strips are not, so that\n"
-        "lines stay clean: each colour becomes the nearest palette colour (CIELAB).\n"
+        "dithered areas keep their brightness); the strips are not, so that lines stay\n"
+        "clean: each colour becomes the nearest palette colour (CIELAB). A map is\n"
+        "dithered when it looks like a photograph (more than 1024 colours and at least\n"
+        "30 % of neighbouring pixels in gradients), in the browser colours less the\n"
+        "outline colours 4 and 14, else kept flat; a note says when and why.\n"
         "The cube's brightest colour is (195, 227, 227): a colour the cube cannot show\n"
         "becomes the one it can that looks most like it (CIELAB), losing some lightness\n"
         "and saturation; --keep-hue dims such colours as a whole instead, keeping their\n"
@@ -115,11 +123,25 @@ int run_convert(const Args& args) {
                                return size == format.bytes() && !is_picture_file(head);
                            });
     }
-    const Converted converted = convert_picture(read_image(input), options);
+    const RgbImage image = read_image(input);
+    std::string style_note;
+    if (options.kind == RawKind::map) {
+        const MapStyleChoice style = choose_map_style(image, dither      ? MapStyle::dithered
+                                                             : no_dither ? MapStyle::flat
+                                                                         : MapStyle::automatic);
+        options.dither = style.dither;
+        if (style.worth_a_note) {
+            style_note = style.why + "; --dither or --no-dither chooses";
+        }
+    }
+    const Converted converted = convert_picture(image, options);
     write_file_atomically(output, converted.bytes);
     const RawFormat& format = raw_format(options.kind);
     std::printf("%s: %s, %zu bytes, from %s %s\n", output.c_str(), format.description.c_str(),
                 converted.bytes.size(), input.c_str(), converted.how.c_str());
+    if (!style_note.empty()) {
+        std::printf("%s: note: %s\n", output.c_str(), style_note.c_str());
+    }
     return 0;
 }
 

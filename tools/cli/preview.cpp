@@ -38,8 +38,10 @@ constexpr int SHEET_WIDTH = 1280;
 constexpr int MARGIN = 8;
 constexpr int COLUMNS = 4;
 constexpr int CELL_WIDTH = SHEET_WIDTH / COLUMNS;
-constexpr int THUMB_WIDTH = CELL_WIDTH - 2 * MARGIN; // 304 x 190, the pictures' 8:5
-constexpr int THUMB_HEIGHT = THUMB_WIDTH * 400 / 640;
+// Pictures are shown at the screen's 4:3 shape, as their 640x400 (or 320x200)
+// pixels fill it: 304 x 228.
+constexpr int THUMB_WIDTH = CELL_WIDTH - 2 * MARGIN;
+constexpr int THUMB_HEIGHT = THUMB_WIDTH * 3 / 4;
 constexpr int CELL_HEIGHT = THUMB_HEIGHT + 3 * GLYPH_HEIGHT + 3 * MARGIN;
 constexpr int TEXT_COLUMNS = THUMB_WIDTH / GLYPH_WIDTH;
 
@@ -48,11 +50,15 @@ const std::uint8_t INK[3] = {230, 230, 225};
 const std::uint8_t DIM[3] = {150, 150, 150};
 const std::uint8_t WARN[3] = {255, 200, 90};
 
+// The most entries one sheet shows, so that its size stays bounded (about 1280 x
+// 12,500 pixels) whatever the catalogue holds; --first shows the others.
+constexpr std::size_t SHEET_ENTRIES = 160;
+
 class Sheet {
   public:
     Sheet(int width, int height) : image_(width, height) {
-        for (int i = 0; i < width * height; ++i) {
-            std::copy(BACKGROUND, BACKGROUND + 3, image_.rgb.data() + 3 * i);
+        for (std::size_t i = 0; i < image_.rgb.size(); i += 3) {
+            std::copy(BACKGROUND, BACKGROUND + 3, image_.rgb.data() + i);
         }
     }
     void put(const RgbImage& picture, int x, int y) {
@@ -178,7 +184,10 @@ Preview make_preview(const PreviewRequest& request) {
             ? *request.check
             : check_kiosk({request.directory, request.map, request.catalogue, std::nullopt});
 
-    const int rows = (static_cast<int>(catalogue.entries.size()) + COLUMNS - 1) / COLUMNS;
+    const std::size_t entries = catalogue.entries.size();
+    const std::size_t first = std::min(request.first_entry, entries);
+    const std::size_t shown = std::min(entries - first, SHEET_ENTRIES);
+    const int rows = static_cast<int>((shown + COLUMNS - 1) / COLUMNS);
     const int top = 480 + 2 * MARGIN;
     Sheet sheet(SHEET_WIDTH, top + rows * CELL_HEIGHT + MARGIN);
 
@@ -207,6 +216,11 @@ Preview make_preview(const PreviewRequest& request) {
             counted(check.places, "place", "places"),
         counted(check.errors(), "error", "errors") + ", " +
             counted(check.warnings(), "warning", "warnings") + " (vgakiosk-tool check)",
+        shown == entries ? ""
+        : shown == 0
+            ? "no entry from " + std::to_string(first) + " on; preview --first N shows others"
+            : "the sheet shows entries " + std::to_string(first) + " to " +
+                  std::to_string(first + shown - 1) + "; preview --first N shows others",
     };
     for (const std::string& line : lines) {
         sheet.text(line, side, line_y, INK, columns);
@@ -218,12 +232,15 @@ Preview make_preview(const PreviewRequest& request) {
         line_y += GLYPH_HEIGHT + 2;
     }
 
-    for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
-        const int column = static_cast<int>(i) % COLUMNS;
-        const int row = static_cast<int>(i) / COLUMNS;
-        draw_entry(sheet, request, catalogue.entries[i], column * CELL_WIDTH + MARGIN,
+    for (std::size_t i = 0; i < shown; ++i) {
+        const int column = static_cast<int>(i % COLUMNS);
+        const int row = static_cast<int>(i / COLUMNS);
+        draw_entry(sheet, request, catalogue.entries[first + i], column * CELL_WIDTH + MARGIN,
                    top + row * CELL_HEIGHT);
     }
+    preview.first_entry = first;
+    preview.entries_shown = shown;
+    preview.entries = entries;
     preview.sheet = std::move(sheet.image());
     return preview;
 }
@@ -237,7 +254,9 @@ int run_preview(const Args& args, const std::string& tool_path) {
         "check finds, and a contact sheet of every entry: its picture, number, place\n"
         "rectangle, picture name and the first row of its text. Pictures are shown as\n"
         "adapter N shows them: 0 (VGA) halved, every other row and column; 1 (Paradise)\n"
-        "and 2 (ATI) whole, with colour 16 black once the browser has been shown.\n"
+        "and 2 (ATI) whole, with colour 16 black once the browser has been shown, at\n"
+        "the screen's 4:3 shape. The sheet shows at most 160 entries, from entry 0 or\n"
+        "the one --first names.\n"
         "The kiosk program is the\n"
         "vgakiosk beside vgakiosk-tool unless --kiosk names another.\n"
         "Exit status 1 when the kiosk ended before its browser was complete.");
@@ -250,6 +269,11 @@ int run_preview(const Args& args, const std::string& tool_path) {
     std::string adapter = "1";
     line.app.add_option("--adapter", adapter, "0 plain VGA, 1 Paradise (default), 2 ATI")
         ->type_name("N");
+    line.app
+        .add_option("--first", request.first_entry,
+                    "the first entry on the contact sheet, which shows 160 (default 0)")
+        ->check(CLI::Range(0, 32767)) // the catalogue's most entries
+        ->type_name("ENTRY");
     line.app.add_option("MAP", request.map, "the kiosk's first argument")->required();
     line.app.add_option("CATALOGUE", request.catalogue, "its second")->required();
     line.app.add_option("OUTPUT.png", output, "the PNG to write")->required();
@@ -264,8 +288,14 @@ int run_preview(const Args& args, const std::string& tool_path) {
         kiosk.empty() ? (fs::path(tool_path).parent_path() / "vgakiosk").string() : kiosk;
     const Preview preview = make_preview(request);
     write_png(output, preview.sheet);
-    std::printf("%s: %dx%d, the browser and %s\n", output.c_str(), preview.sheet.width,
-                preview.sheet.height, "a contact sheet of every entry");
+    std::printf("%s: %dx%d, the browser and a contact sheet of %s\n", output.c_str(),
+                preview.sheet.width, preview.sheet.height,
+                preview.entries_shown == preview.entries
+                    ? "every entry"
+                    : (std::to_string(preview.entries_shown) + " of the " +
+                       std::to_string(preview.entries) + " entries, from entry " +
+                       std::to_string(preview.first_entry) + " (--first chooses)")
+                          .c_str());
     if (!preview.kiosk_output.empty()) {
         std::fprintf(stderr,
                      "vgakiosk-tool preview: the kiosk ended before the browser was "

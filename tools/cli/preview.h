@@ -21,11 +21,14 @@ struct PreviewRequest {
     std::string thumbnails_from;
     std::string thumbnails_to;
     const CheckReport* check = nullptr; // check's report on the kiosk, when already made
+    std::size_t first_entry = 0;        // the first entry on the contact sheet
 };
 
 struct Preview {
     RgbImage sheet;
     std::string kiosk_output; // what the kiosk printed, when it ended before the snapshot
+    // The contact sheet shows entries_shown of the catalogue's entries, from first_entry.
+    std::size_t first_entry = 0, entries_shown = 0, entries = 0;
 };
 
 // Throws ToolError when the kiosk program cannot be run.

@@ -16,10 +16,12 @@ int run_template(const Args& args) {
     CommandLine line(
         "template",
         "Writes PNG templates of the kiosk's fixed pictures into DIR (made if missing),\n"
-        "each at its file's true size and in the colours the kiosk will show: first.png\n"
-        "(the splash), text1.png (the title strip), text2.png (the bottom strip, with\n"
-        "the browser's divider) and map.png (with a grid every 50 screen pixels). What\n"
-        "the kiosk does not show is hatched. Paint on them and convert them back:\n"
+        "each at the shape the screen shows it and in the colours the kiosk will show:\n"
+        "first.png (the splash, 640x480: its 640x400 pixels fill the 4:3 screen),\n"
+        "text1.png (the title strip), text2.png (the bottom strip, with the browser's\n"
+        "divider) and map.png (with a grid every 50 screen pixels), these three at their\n"
+        "files' true size. What the kiosk does not show is hatched. Paint on them and\n"
+        "convert them back:\n"
         "  vgakiosk-tool convert first.png first.vga\n"
         "  vgakiosk-tool convert text1.png text1.vga\n"
         "  vgakiosk-tool convert text2.png text2.vga\n"
@@ -47,9 +49,9 @@ int run_template(const Args& args) {
     for (const Template& t : templates) {
         const RawFormat& format = raw_format(t.kind);
         const std::string path = (fs::path(directory) / t.png_name).string();
-        write_png(path, raw_to_rgb(t.pixels, format.width, format.height, palette_of(format)));
-        std::printf("%s: %dx%d template of %s: %s\n", path.c_str(), format.width, format.height,
-                    t.raw_name, t.marks.c_str());
+        write_png(path, raw_to_rgb(t.pixels, t.width, t.height, palette_of(format)));
+        std::printf("%s: %dx%d template of %s: %s\n", path.c_str(), t.width, t.height, t.raw_name,
+                    t.marks.c_str());
     }
     return 0;
 }

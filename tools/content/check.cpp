@@ -438,11 +438,13 @@ class Checker {
         }
     }
 
-    // Each place that shares a bound is named, up to a few; then they are counted.
+    // One line a place: the places it shares a bound with, the first few named, then
+    // counted, so that a catalogue of thousands of places stays readable.
     void check_shared_bounds(const CatalogueEntry& e,
                              const std::vector<const CatalogueEntry*>& places) {
         constexpr int NAMED = 3;
         int sharing = 0;
+        std::string named;
         for (const CatalogueEntry* p : places) {
             std::string shared;
             int count = 0;
@@ -453,19 +455,28 @@ class Checker {
                 }
             }
             if (count > 0 && ++sharing <= NAMED) {
-                at_line(e.rectangle_line, Severity::warning,
-                        "the place (" + e.rectangle.text() + ") shares its " + shared +
-                            " with the place (" + p->rectangle.text() + ") of entry " +
-                            std::to_string(p->number) + " (line " +
-                            std::to_string(p->rectangle_line) +
-                            "): while either is current, the other cannot be chosen on the map");
+                named += std::string(sharing == 1 ? "" : "; ") + "its " + shared +
+                         " with the place (" + p->rectangle.text() + ") of entry " +
+                         std::to_string(p->number) + " (line " + std::to_string(p->rectangle_line) +
+                         ")";
             }
         }
-        if (sharing > NAMED) {
-            at_line(e.rectangle_line, Severity::warning,
-                    "the place (" + e.rectangle.text() + ") shares bounds with " +
-                        counted(sharing - NAMED, "more earlier place", "more earlier places"));
+        if (sharing == 0) {
+            return;
         }
+        const std::string what =
+            sharing == 1
+                ? "shares " + named
+                : "shares bounds with " + counted(sharing, "earlier place", "earlier places") +
+                      ": " + named +
+                      (sharing > NAMED
+                           ? "; and " + counted(sharing - NAMED, "more place", "more places")
+                           : "");
+        at_line(e.rectangle_line, Severity::warning,
+                "the place (" + e.rectangle.text() + ") " + what +
+                    (sharing == 1 ? ": while either is current"
+                                  : ": while either of two such places is current") +
+                    ", the other cannot be chosen on the map");
     }
 
     void check_places() {

@@ -29,8 +29,10 @@ struct Converted {
 };
 
 // A picture of the file's full size or of the part the kiosk shows is taken pixel
-// for pixel (at the top left); any other size is scaled into the shown part.
-// Whatever the picture does not cover is palette colour 0.
+// for pixel (at the top left); any other size is scaled into the shown part so that
+// it keeps its shape on the screen (a picture's pixels are shown 1.2 times as tall as
+// wide: 640x480 becomes 640x400; 320x200, plain VGA's size, is doubled). Whatever
+// the picture does not cover is colour 0.
 Converted convert_picture(const RgbImage& picture, const ConvertOptions& options);
 
 } // namespace tool

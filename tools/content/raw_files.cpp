@@ -27,7 +27,8 @@ RawFormat picture_format(RawKind kind, const char* name, const std::string& befo
             .height = PICTURE_ROWS,
             .shown_width = PICTURE_WIDTH,
             .shown_height = PICTURE_ROWS,
-            .cube = true};
+            .cube = true,
+            .pixel_aspect = (3.0 / PICTURE_ROWS) / (4.0 / PICTURE_WIDTH)};
 }
 
 // A bitmap in the browser colours, of which the browser shows the top left part.
@@ -41,7 +42,8 @@ RawFormat browser_format(RawKind kind, const char* name, const std::string& befo
             .height = bitmap.file_rows,
             .shown_width = bitmap.columns,
             .shown_height = bitmap.rows,
-            .cube = false};
+            .cube = false,
+            .pixel_aspect = 1.0};
 }
 
 } // namespace

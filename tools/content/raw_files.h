@@ -22,7 +22,13 @@ struct RawFormat {
     int width, height;             // of the file
     int shown_width, shown_height; // the top-left part that the kiosk shows
     bool cube;                     // 2-3-3 colour cube, else the 16 browser colours
+    // How many times as tall as wide the screen shows a pixel: 1.2 for the pictures,
+    // whose 640x400 (or halved, 320x200) fill the 4:3 screen; 1 for the browser's
+    // 640x480.
+    double pixel_aspect;
     std::size_t bytes() const { return raw_file_bytes(height, width); }
+    // The shown part's height in square pixels: its shape on the screen.
+    int screen_height() const { return static_cast<int>(shown_height * pixel_aspect + 0.5); }
 };
 
 const std::vector<RawFormat>& raw_formats();

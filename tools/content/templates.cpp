@@ -28,9 +28,10 @@ std::string shown_part(const BrowserBitmap& b) {
 
 class Canvas {
   public:
-    explicit Canvas(const RawFormat& format)
-        : width_(format.width), height_(format.height),
-          pixels_(format.bytes(), format.cube ? std::uint8_t{0} : BACKGROUND) {}
+    Canvas(const RawFormat& format, int width, int height)
+        : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height,
+                                                  format.cube ? std::uint8_t{0} : BACKGROUND) {}
+    explicit Canvas(const RawFormat& format) : Canvas(format, format.width, format.height) {}
 
     void set(int x, int y, std::uint8_t colour) {
         if (x >= 0 && y >= 0 && x < width_ && y < height_) {
@@ -62,22 +63,29 @@ class Canvas {
 
 Template splash() {
     const RawFormat& format = raw_format(RawKind::splash);
-    Canvas canvas(format);
+    const int width = format.shown_width, height = format.screen_height();
+    Canvas canvas(format, width, height);
     const std::uint8_t white = cube_index(3, 7, 7);
     const std::uint8_t grey = cube_index(1, 3, 3);
-    for (int x = 0; x < format.width; ++x) {
+    for (int x = 0; x < width; ++x) {
         canvas.set(x, 0, grey);
-        canvas.set(x, format.height - 1, grey);
+        canvas.set(x, height - 1, grey);
     }
-    for (int y = 0; y < format.height; ++y) {
+    for (int y = 0; y < height; ++y) {
         canvas.set(0, y, grey);
-        canvas.set(format.width - 1, y, grey);
+        canvas.set(width - 1, y, grey);
     }
-    canvas.text(std::string(SPLASH_FILE) + ": the splash, 640x400, all of it shown", 132, 176,
-                white);
-    canvas.text("(halved to 320x200 on plain VGA)", 192, 208, grey);
-    return {"first.png", SPLASH_FILE, RawKind::splash, canvas.take(),
-            "the whole picture is shown; on plain VGA only every second row and column"};
+    canvas.text(std::string(SPLASH_FILE) + ": the splash, all of it shown", 168, 200, white);
+    canvas.text("as the 4:3 screen shows its 640x400 pixels", 152, 232, grey);
+    canvas.text("(halved to 320x200 on plain VGA)", 192, 248, grey);
+    return {"first.png",
+            SPLASH_FILE,
+            RawKind::splash,
+            width,
+            height,
+            canvas.take(),
+            "the screen's shape, which convert takes back to 640x400; the whole picture is "
+            "shown, on plain VGA only every second row and column"};
 }
 
 Template title() {
@@ -85,7 +93,12 @@ Template title() {
     Canvas canvas(format);
     canvas.hatch_outside(format.shown_width, format.shown_height);
     canvas.text(TITLE_STRIP_FILE, 24, 4, GRID);
-    return {"text1.png", TITLE_STRIP_FILE, RawKind::title, canvas.take(),
+    return {"text1.png",
+            TITLE_STRIP_FILE,
+            RawKind::title,
+            format.width,
+            format.height,
+            canvas.take(),
             shown_part(TITLE_STRIP) + "; the rest is hatched"};
 }
 
@@ -98,7 +111,12 @@ Template bottom() {
     }
     canvas.text(std::string(BOTTOM_STRIP_FILE) + ": the bottom strip", 12, 4, GRID);
     canvas.text("<- the browser draws its divider here", 272, 4, GRID);
-    return {"text2.png", BOTTOM_STRIP_FILE, RawKind::bottom, canvas.take(),
+    return {"text2.png",
+            BOTTOM_STRIP_FILE,
+            RawKind::bottom,
+            format.width,
+            format.height,
+            canvas.take(),
             shown_part(BOTTOM_STRIP) + "; the browser draws its divider over column " +
                 std::to_string(DIVIDER_STRIP_COLUMN) + " (screen x " + std::to_string(DIVIDER_X) +
                 ") in colour " + std::to_string(FRAME_COLOUR) + "; the rest is hatched"};
@@ -125,7 +143,12 @@ Template map() {
                 4, 4, LABEL);
     canvas.text("grid: every 50", 4, 22, GRID);
     canvas.text("screen pixels", 4, 38, GRID);
-    return {"map.png", "the map", RawKind::map, canvas.take(),
+    return {"map.png",
+            "the map",
+            RawKind::map,
+            format.width,
+            format.height,
+            canvas.take(),
             shown_part(MAP_BITMAP) +
                 "; grey lines mark "
                 "screen x 50, 100, 150, 200 and y 50, 100, 150, 200, 250; the rest is hatched"};

@@ -1,5 +1,7 @@
-// Templates to paint the kiosk's fixed pictures on: each raw file at its true size,
-// in the colours the kiosk shows, with what the kiosk shows and draws over it marked.
+// Templates to paint the kiosk's fixed pictures on, in the colours the kiosk shows,
+// with what the kiosk shows and draws over it marked: each at the shape the screen
+// shows it, which is its raw file's size for the strips and the map, and 640x480 for
+// the splash (its 640x400 pixels fill the 4:3 screen).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,8 @@ struct Template {
     const char* png_name; // the template's file name
     const char* raw_name; // what convert makes of it: the kiosk's file
     RawKind kind;
-    std::vector<std::uint8_t> pixels; // palette indices, the raw file's width x height
+    int width, height;
+    std::vector<std::uint8_t> pixels; // palette indices, width x height
     std::string marks;                // what is marked, for the operator
 };
 

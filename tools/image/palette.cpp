@@ -31,6 +31,7 @@ const Palette& cube_palette() {
     static const Palette palette = [] {
         Palette p;
         p.is_cube = true;
+        p.left_out.set(CUBE_UNSHOWN_INDEX);
         for (int i = 0; i < 256; ++i) {
             std::uint8_t dac[3];
             cube_colour(i, dac);
@@ -68,7 +69,7 @@ std::uint8_t nearest_colour_linear(const Palette& palette, const float linear[3]
     float best_distance = lab_distance2(lab, palette.colours[0].lab);
     for (std::size_t i = 1; i < palette.colours.size(); ++i) {
         const float d = lab_distance2(lab, palette.colours[i].lab);
-        if (d < best_distance && !(palette.is_cube && i == CUBE_UNSHOWN_INDEX)) {
+        if (d < best_distance && !palette.left_out[i]) {
             best_distance = d;
             best = i;
         }

@@ -2,6 +2,7 @@
 // 256-colour pictures and the 16 browser colours of the strips and the map.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +18,8 @@ struct Palette {
         Lab lab;
     };
     std::vector<Colour> colours;
-    bool is_cube = false; // the 2-3-3 cube: each channel can be chosen on its own
+    bool is_cube = false;      // the 2-3-3 cube: each channel can be chosen on its own
+    std::bitset<256> left_out; // colours that are never chosen
 };
 
 const Palette& cube_palette();
@@ -28,7 +30,8 @@ const Palette& browser_palette();
 constexpr int CUBE_UNSHOWN_INDEX = BLACKED_OUT_CUBE_COLOUR;
 
 // The colour of the palette that looks most like the linear colour (smallest CIELAB
-// distance; the lowest index among equals); in the cube, never CUBE_UNSHOWN_INDEX.
+// distance; the lowest index among equals), never one left out (in the cube,
+// CUBE_UNSHOWN_INDEX).
 std::uint8_t nearest_colour_linear(const Palette& palette, const float linear[3]);
 
 // Cube levels: the byte of the cube colour with red level r (0..3), green g and blue

@@ -113,21 +113,25 @@ LinearImage resample(const RgbImage& source, SourceArea area, int width, int hei
     return result;
 }
 
-Placement place(int source_width, int source_height, int area_width, int area_height, Fit fit) {
+Placement place(int source_width, int source_height, int area_width, int area_height, Fit fit,
+                double pixel_aspect) {
+    // Worked out in square pixels: the area is as tall on the screen as this.
+    const double shown_height = area_height * pixel_aspect;
     const double sx = static_cast<double>(area_width) / source_width;
-    const double sy = static_cast<double>(area_height) / source_height;
+    const double sy = shown_height / source_height;
     Placement p{};
     if (fit == Fit::letterbox) {
         const double s = std::min(sx, sy);
         p.width = std::clamp(static_cast<int>(std::lround(source_width * s)), 1, area_width);
-        p.height = std::clamp(static_cast<int>(std::lround(source_height * s)), 1, area_height);
+        p.height = std::clamp(static_cast<int>(std::lround(source_height * s / pixel_aspect)), 1,
+                              area_height);
         p.area = {0, 0, static_cast<double>(source_width), static_cast<double>(source_height)};
     } else {
         const double s = std::max(sx, sy);
         p.width = area_width;
         p.height = area_height;
         const double w = area_width / s;
-        const double h = area_height / s;
+        const double h = shown_height / s;
         p.area = {(source_width - w) / 2, (source_height - h) / 2, w, h};
     }
     p.x = (area_width - p.width) / 2;

@@ -27,7 +27,10 @@ struct Placement {
     int width, height; // and the scaled size
 };
 
-// How a source_width x source_height picture fits an area_width x area_height area.
-Placement place(int source_width, int source_height, int area_width, int area_height, Fit fit);
+// How a source_width x source_height picture of square pixels fits an area_width x
+// area_height area whose pixels the screen shows pixel_aspect times as tall as wide,
+// so that its shapes keep their proportions on the screen.
+Placement place(int source_width, int source_height, int area_width, int area_height, Fit fit,
+                double pixel_aspect = 1.0);
 
 } // namespace tool

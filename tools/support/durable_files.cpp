@@ -35,14 +35,20 @@ void sync_directory(const fs::path& directory) {
     sync_path(directory, O_DIRECTORY);
 }
 
+// One syncfs of the file system that holds root writes every file and directory of
+// the tree at once: a kiosk of tens of thousands of files would otherwise wait for as
+// many flushes of the disk, one at a time.
 void sync_tree(const fs::path& root) {
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_symlink()) {
-            continue; // its directory's sync holds it
-        }
-        sync_path(entry.path(), entry.is_directory() ? O_DIRECTORY : 0);
+    const int fd = ::open(root.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        throw ToolError(root.string() + ": cannot sync to disk: " + std::strerror(errno));
     }
-    sync_directory(root);
+    const int result = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0) {
+        throw ToolError(root.string() + ": cannot sync to disk: " + std::strerror(error));
+    }
 }
 
 void write_file_durably(const fs::path& path, const std::string& text) {

@@ -8,9 +8,9 @@
 
 namespace tool {
 
-// fsync of every file and directory under root, root itself included, so that all
-// of it is on the disk before anything refers to it. Throws ToolError naming the
-// file that cannot be synced.
+// Every file and directory under root, root itself included, on the disk before
+// anything refers to it (a sync of the file system that holds it). Throws ToolError
+// naming root when it cannot be synced.
 void sync_tree(const std::filesystem::path& root);
 
 // Writes text into path whole and on the disk: a temporary file beside it, synced,

@@ -67,7 +67,8 @@ class Formatter : public CLI::Formatter {
     std::string make_usage(const CLI::App*, std::string) const override {
         return "Usage: vgakiosk [HOST OPTIONS] MAP CATALOGUE ADAPTER\n\n"
                "Runs the vgakiosk picture browser: in a window (the default), full\n"
-               "screen, or headless with a virtual clock and an input script.\n";
+               "screen, on the console of a machine with no desktop, or headless with a\n"
+               "virtual clock and an input script.\n";
     }
 };
 
@@ -94,6 +95,8 @@ void declare(CLI::App& app, Options& options, ProgramArguments& shown) {
                  "no window; virtual clock; input only from --input");
     app.add_option("--input", options.input, "the input script (headless host)")->type_name("FILE");
     app.add_flag("--fullscreen", options.fullscreen, "window host: desktop full screen");
+    app.add_flag("--console", options.console,
+                 "full screen on the console's monitor (KMS), with no desktop");
     app.add_flag("--no-mouse", options.no_mouse, "run as if no mouse driver were installed");
     app.add_flag("--no-vga", options.no_vga, "the display adapter cannot set mode 13h");
     app.add_option_function<std::string>(

@@ -3,20 +3,17 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <string_view>
-#include <type_traits>
 
 #include "host/frame.h"
+#include "host/input_queue.h"
+#include "host/screen_changes.h"
+#include "host/touch.h"
 #include "host/view.h"
 #include "host/web/input/web_input.h"
 #include "host/web/web_page.h"
 #include "platform/adapter.h"
-#include "platform/console.h"
-#include "platform/interrupt.h"
-#include "platform/mouse_driver.h"
 
 namespace host {
 
@@ -36,9 +33,6 @@ constexpr double PRESENT_INTERVAL_MS = 1000.0 / 60;
 
 constexpr const char* SCREEN = "#screen";
 
-template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
-
 class WebHost final : public pc::Host {
   public:
     WebHost();
@@ -52,11 +46,10 @@ class WebHost final : public pc::Host {
 
   private:
     void serve();
-    void apply(const PageInput& input);
     void present_when_due();
     void present();
     void place();
-    void queue(const PageInput& input);
+    void queue(const HostInput& input);
 
     static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* event, void* self);
     static EM_BOOL on_touch(int type, const EmscriptenTouchEvent* event, void* self);
@@ -64,9 +57,9 @@ class WebHost final : public pc::Host {
     static EM_BOOL on_resize(int type, const EmscriptenUiEvent* event, void* self);
 
     InputQueue input_;
+    PcInput pc_input_;
+    OneFinger finger_;
     std::uint64_t polls_ = 0;
-    int finger_ = -1; // the touch that holds the left button down
-    std::optional<PagePointer> last_pointer_;
     ViewRect view_;
 
     Frame frame_;
@@ -75,9 +68,7 @@ class WebHost final : public pc::Host {
     double last_present_ms_ = -PRESENT_INTERVAL_MS;
     double last_input_ms_ = -ACTIVE_MS;
     double last_yield_ms_ = 0;
-    std::uint64_t shown_generation_ = 0;
-    std::uint64_t shown_mouse_generation_ = 0;
-    bool shown_once_ = false;
+    ShownScreen shown_;
 };
 
 WebHost::WebHost() {
@@ -99,13 +90,11 @@ WebHost::WebHost() {
 void WebHost::serve() {
     ++polls_;
     const double now = page_now_ms();
-    for (const PageInput& input : input_.take(now, polls_)) {
-        apply(input);
+    for (const HostInput& input : input_.take(now, polls_)) {
+        pc_input_.apply(input, view_, frame_.width, frame_.height);
     }
     present_when_due();
-    const bool frame_waits = pc::adapter().generation != shown_generation_ ||
-                             pc::mouse_generation() != shown_mouse_generation_;
-    if (frame_waits || !input_.empty() || now - last_input_ms_ < ACTIVE_MS) {
+    if (shown_.changed() || !input_.empty() || now - last_input_ms_ < ACTIVE_MS) {
         if (now - last_yield_ms_ >= RUN_SLICE_MS) {
             wait_for_page(0);
             last_yield_ms_ = page_now_ms();
@@ -116,24 +105,8 @@ void WebHost::serve() {
     last_yield_ms_ = page_now_ms();
 }
 
-void WebHost::apply(const PageInput& input) {
-    std::visit(
-        Overloaded{
-            [this](const PagePointer& pointer) {
-                const ScreenPoint pixel =
-                    screen_pixel_at(pointer.x, pointer.y, view_, frame_.width, frame_.height);
-                pc::mouse_moved_to(pixel.x, pixel.y);
-            },
-            [](const PageButton& button) { pc::mouse_button_changed(button.button, button.down); },
-            [](const PageKey& key) { pc::console_queue_key(key.ascii, key.scan); },
-            [](const PageInterrupt&) { pc::raise_interrupt(); },
-        },
-        input);
-}
-
 void WebHost::present_when_due() {
-    if (shown_once_ && pc::adapter().generation == shown_generation_ &&
-        pc::mouse_generation() == shown_mouse_generation_) {
+    if (!shown_.changed()) {
         return;
     }
     if (page_now_ms() - last_present_ms_ < PRESENT_INTERVAL_MS) {
@@ -143,9 +116,7 @@ void WebHost::present_when_due() {
 }
 
 void WebHost::present() {
-    shown_generation_ = pc::adapter().generation;
-    shown_mouse_generation_ = pc::mouse_generation();
-    shown_once_ = true;
+    shown_.mark_shown();
     render_frame(frame_);
     const std::size_t pixels = static_cast<std::size_t>(frame_.width) * frame_.height;
     rgba_.resize(pixels * 4);
@@ -166,15 +137,7 @@ void WebHost::place() {
     place_canvas(view_.x, view_.y, view_.width, view_.height);
 }
 
-void WebHost::queue(const PageInput& input) {
-    // Like a real mouse, the page reports motion only: an event at the point where the
-    // pointer already was leaves it where the program may since have put it.
-    if (const auto* pointer = std::get_if<PagePointer>(&input)) {
-        if (last_pointer_ && last_pointer_->x == pointer->x && last_pointer_->y == pointer->y) {
-            return;
-        }
-        last_pointer_ = *pointer;
-    }
+void WebHost::queue(const HostInput& input) {
     input_.push(input);
     last_input_ms_ = page_now_ms();
     wake_from_page();
@@ -183,7 +146,7 @@ void WebHost::queue(const PageInput& input) {
 EM_BOOL WebHost::on_mouse(int type, const EmscriptenMouseEvent* event, void* self) {
     auto& host = *static_cast<WebHost*>(self);
     host.queue(
-        PagePointer{static_cast<double>(event->clientX), static_cast<double>(event->clientY)});
+        PointerInput{static_cast<double>(event->clientX), static_cast<double>(event->clientY)});
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         return EM_FALSE;
     }
@@ -191,7 +154,7 @@ EM_BOOL WebHost::on_mouse(int type, const EmscriptenMouseEvent* event, void* sel
     if (event->button != 0 && event->button != 2) {
         return EM_FALSE;
     }
-    host.queue(PageButton{event->button == 0 ? 0 : 1, type == EMSCRIPTEN_EVENT_MOUSEDOWN});
+    host.queue(ButtonInput{event->button == 0 ? 0 : 1, type == EMSCRIPTEN_EVENT_MOUSEDOWN});
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN; // no text selection, no focus change
 }
 
@@ -204,20 +167,16 @@ EM_BOOL WebHost::on_touch(int type, const EmscriptenTouchEvent* event, void* sel
         if (!touch.isChanged) {
             continue;
         }
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && host.finger_ < 0) {
-            host.finger_ = static_cast<int>(touch.identifier);
-        } else if (host.finger_ != static_cast<int>(touch.identifier)) {
-            continue;
-        }
-        host.queue(
-            PagePointer{static_cast<double>(touch.clientX), static_cast<double>(touch.clientY)});
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            host.queue(PageButton{0, true});
-        } else if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-            host.queue(PageButton{0, false});
-            host.finger_ = -1;
-        }
+        const TouchPhase phase =
+            type == EMSCRIPTEN_EVENT_TOUCHSTART ? TouchPhase::down
+            : type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL
+                ? TouchPhase::up
+                : TouchPhase::move;
+        host.finger_.touch(phase, touch.identifier, static_cast<double>(touch.clientX),
+                           static_cast<double>(touch.clientY), host.input_);
     }
+    host.last_input_ms_ = page_now_ms();
+    wake_from_page();
     return EM_TRUE;
 }
 
@@ -225,12 +184,12 @@ EM_BOOL WebHost::on_key(int, const EmscriptenKeyboardEvent* event, void* self) {
     auto& host = *static_cast<WebHost*>(self);
     const std::string_view key = event->key;
     if (is_ctrl_c(key, event->ctrlKey)) {
-        host.queue(PageInterrupt{});
+        host.queue(InterruptInput{});
         return EM_TRUE;
     }
-    const std::vector<PageKey> keys =
+    const std::vector<KeyInput> keys =
         pc_keys_of(key, event->ctrlKey, event->altKey, event->metaKey);
-    for (const PageKey& pc_key : keys) {
+    for (const KeyInput& pc_key : keys) {
         host.queue(pc_key);
     }
     return keys.empty() ? EM_FALSE : EM_TRUE; // keys the PC took do nothing else

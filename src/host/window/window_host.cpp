@@ -13,24 +13,18 @@
 #include <thread>
 
 #include "host/frame.h"
+#include "host/input_queue.h"
+#include "host/no_display.h"
+#include "host/pacing.h"
+#include "host/screen_changes.h"
 #include "host/window/window_input.h"
-#include "host/window/window_pacing.h"
 #include "host/window/window_view.h"
-#include "platform/adapter.h"
-#include "platform/interrupt.h"
-#include "platform/mouse_driver.h"
 
 namespace host {
 
 namespace {
 
 using Clock = PaceClock;
-
-// The program reads the buttons as a level, a few polls apart (key test, clock, mouse),
-// so a press and its release that arrive together would never be seen. A button
-// therefore keeps its state at least this long before the next press or release is
-// taken; a hand never clicks that fast.
-constexpr auto BUTTON_HOLD = std::chrono::milliseconds(25);
 
 // Asking the display server for events costs more than the rest of a poll together,
 // and the program polls all the time; a few milliseconds apart is still far quicker
@@ -39,16 +33,6 @@ constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(4);
 
 // A display that accepts the connection but never answers would hang the start.
 constexpr auto OPEN_TIMEOUT = std::chrono::seconds(5);
-
-std::string without_display(const std::string& why) {
-    std::string line = "no display can be opened (" + why + "); use --headless to run without one";
-    for (char& c : line) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return line;
-}
 
 // Gives up when opening the display takes too long, with the line a missing display
 // gives, since the caller never gets control back to print it.
@@ -72,7 +56,7 @@ class OpenWatchdog {
         if (!changed_.wait_for(lock, OPEN_TIMEOUT, [this] { return finished_; })) {
             // As main would print it, had it got the error back.
             std::fprintf(stderr, "vgakiosk: %s\n",
-                         without_display("the display does not answer").c_str());
+                         no_display("the display does not answer").c_str());
             std::_Exit(1);
         }
     }
@@ -143,18 +127,14 @@ class WindowHost final : public pc::Host {
     bool open(const Options& options, std::string& error);
 
     void poll() override { serve(false); }
-    std::uint64_t elapsed_ms() override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - switched_on_)
-            .count();
-    }
+    std::uint64_t elapsed_ms() override { return pacer_.elapsed_ms(); }
     void wait_for_key() override { serve(true); }
     [[noreturn]] void power_off(int status) override;
 
   private:
     void serve(bool key_read);
     bool take_events();
-    void handle(const SDL_Event& event);
-    bool screen_or_clock_moved();
+    bool handle(const SDL_Event& event);
     void present_when_due();
     void sleep(const Sleep& sleep);
     void upload_frame();
@@ -164,24 +144,22 @@ class WindowHost final : public pc::Host {
     std::unique_ptr<SDL_Window, SdlDelete> window_;
     std::unique_ptr<SDL_Renderer, SdlDelete> renderer_;
     std::unique_ptr<SDL_Texture, SdlDelete> texture_;
-    WindowInput input_;
+    WindowInput window_input_;
+    InputQueue input_;
+    PcInput pc_input_;
+    std::uint64_t polls_ = 0;
     Frame frame_;
     int texture_width_ = 0;
     int texture_height_ = 0;
     bool texture_lost_ = true; // the texture holds none of the frame: upload it whole
 
-    Clock::time_point switched_on_ = Clock::now();
+    PollPacer pacer_;
     Clock::duration refresh_interval_{};
     Clock::time_point last_present_{};
-    Clock::time_point buttons_free_at_{};
     Clock::time_point next_pump_{};
-    Clock::time_point last_activity_{};
     bool input_wakes_ = false;
-    bool button_held_back_ = false; // a press or release waits in SDL's queue
-    std::uint64_t second_ = 0;      // the second the program's clock shows
 
-    std::uint64_t shown_generation_ = 0;
-    std::uint64_t shown_mouse_generation_ = 0;
+    ShownScreen shown_;
     bool frame_stale_ = true;  // the texture is behind the adapter or the pointer
     bool window_stale_ = true; // the window needs presenting again
 };
@@ -194,11 +172,15 @@ bool WindowHost::open(const Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, video_drivers().c_str());
+    const std::string drivers = video_drivers();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // SDL's console driver needs a GPU's GL; the console host needs none.
+    const std::string hint =
+        drivers == "kmsdrm" ? "; with no desktop, --console shows the kiosk" : "";
 
     const OpenWatchdog watchdog;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = without_display(std::string("SDL: ") + SDL_GetError());
+        error = no_display(std::string("SDL: ") + SDL_GetError() + hint);
         return false;
     }
     video_ = std::make_unique<SdlVideo>();
@@ -226,7 +208,7 @@ bool WindowHost::open(const Options& options, std::string& error) {
         }
     }
     if (!renderer_) {
-        error = without_display(std::string("no window: ") + SDL_GetError());
+        error = no_display(std::string("no window: ") + SDL_GetError() + hint);
         return false;
     }
     const WindowSize smallest = minimum_window_size(desktop.w, desktop.h);
@@ -246,36 +228,20 @@ bool WindowHost::open(const Options& options, std::string& error) {
 // otherwise sleeps as plan_sleep says, and the next call takes what arrived meanwhile.
 void WindowHost::serve(bool key_read) {
     const bool took = take_events();
-    if (screen_or_clock_moved() || took) {
-        last_activity_ = Clock::now();
-    }
+    pacer_.note_poll(took, shown_.changed());
     present_when_due();
     if (took) {
         return;
     }
-    PollSituation situation;
-    situation.now = Clock::now();
-    situation.last_activity = last_activity_;
-    situation.next_second = switched_on_ + std::chrono::seconds(second_ + 1);
+    PollSituation situation = pacer_.situation(key_read);
     if (frame_stale_ || window_stale_) {
         situation.present_due = last_present_ + refresh_interval_;
     }
-    if (button_held_back_) {
-        situation.button_free = buttons_free_at_;
+    if (const auto free_ms = input_.button_free_ms()) {
+        situation.button_free = pacer_.at_ms(*free_ms);
     }
-    situation.key_read = key_read;
     situation.input_wakes = input_wakes_;
     sleep(plan_sleep(situation));
-}
-
-// Besides input, the program acts on a new second on its clock, and a change of the
-// screen shows that it is at work.
-bool WindowHost::screen_or_clock_moved() {
-    const std::uint64_t second = elapsed_ms() / 1000;
-    const bool moved = second != second_ || pc::adapter().generation != shown_generation_ ||
-                       pc::mouse_generation() != shown_mouse_generation_;
-    second_ = second;
-    return moved;
 }
 
 void WindowHost::sleep(const Sleep& sleep) {
@@ -290,62 +256,59 @@ void WindowHost::sleep(const Sleep& sleep) {
     }
 }
 
-// Handles the events in SDL's queue in order, up to a button that must wait for its
-// turn. Whether any was handled.
+// Takes the events in SDL's queue and hands the PC the input it may see now, in order,
+// up to a button that must wait for its turn. Whether anything was taken.
 bool WindowHost::take_events() {
+    ++polls_;
     if (const Clock::time_point now = Clock::now(); now >= next_pump_) {
         SDL_PumpEvents();
         next_pump_ = now + PUMP_INTERVAL;
     }
     bool took = false;
-    button_held_back_ = false;
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if (WindowInput::moves_button(event)) {
-            const Clock::time_point now = Clock::now();
-            if (now < buttons_free_at_) {
-                button_held_back_ = true;
-                break; // it stays in SDL's queue, and what came after it too
-            }
-            buttons_free_at_ = now + BUTTON_HOLD;
-        }
-        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-        handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        took = handle(event) || took;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    for (const HostInput& input : input_.take(pacer_.now_ms(), polls_)) {
+        pc_input_.apply(input, fit_4_3(width, height), frame_.width, frame_.height);
         took = true;
     }
     return took;
 }
 
-void WindowHost::handle(const SDL_Event& event) {
+// Whether the event changed the window; input goes into the queue instead.
+bool WindowHost::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // Closing the window is Ctrl-C: the program ends through its own path.
-        pc::raise_interrupt();
-        break;
+        input_.push(InterruptInput{});
+        return false;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
             refresh_interval_ = refresh_interval_of(window_.get());
         }
         window_stale_ = true;
-        break;
+        return true;
     case SDL_RENDER_DEVICE_RESET:
         texture_.reset();
         frame_stale_ = true;
-        break;
+        return true;
     case SDL_RENDER_TARGETS_RESET:
         frame_stale_ = true;
         texture_lost_ = true;
-        break;
+        return true;
     default:
-        input_.deliver(event, window_.get(), frame_.width, frame_.height);
-        break;
+        window_input_.deliver(event, window_.get(), input_);
+        return false;
     }
 }
 
 // Presents the latest screen, at most once a display refresh.
 void WindowHost::present_when_due() {
-    if (pc::adapter().generation != shown_generation_ ||
-        pc::mouse_generation() != shown_mouse_generation_) {
+    if (shown_.changed()) {
         frame_stale_ = true;
     }
     if (!frame_stale_ && !window_stale_) {
@@ -363,8 +326,7 @@ void WindowHost::present_when_due() {
 }
 
 void WindowHost::upload_frame() {
-    shown_generation_ = pc::adapter().generation;
-    shown_mouse_generation_ = pc::mouse_generation();
+    shown_.mark_shown();
     render_frame(frame_);
     if (!texture_ || texture_width_ != frame_.width || texture_height_ != frame_.height) {
         texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,

@@ -5,9 +5,6 @@
 
 #include "host/bios_keys.h"
 #include "host/code_page.h"
-#include "platform/console.h"
-#include "platform/interrupt.h"
-#include "platform/mouse_driver.h"
 
 namespace host {
 
@@ -53,35 +50,22 @@ bool touches_screen(const SDL_TouchFingerEvent& finger) {
 
 } // namespace
 
-bool WindowInput::moves_button(const SDL_Event& event) {
-    switch (event.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        return event.button.which != SDL_TOUCH_MOUSEID && driver_button(event.button.button) >= 0;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-        return touches_screen(event.tfinger);
-    default:
-        return false;
-    }
-}
-
-void WindowInput::deliver(const SDL_Event& event, SDL_Window* window, int screen_width,
-                          int screen_height) {
+void WindowInput::deliver(const SDL_Event& event, SDL_Window* window, InputQueue& queue) {
     switch (event.type) {
     case SDL_KEYDOWN:
-        key_pressed(event.key.keysym);
+        key_pressed(event.key.keysym, queue);
         break;
     case SDL_TEXTINPUT:
         for (const std::uint8_t code : cp437_codes(event.text.text)) {
-            pc::console_queue_key(code);
+            queue.push(KeyInput{code, 0});
         }
         break;
     // Mouse events that SDL makes up from touches are left out: the fingers below
     // already say what happened.
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID) {
-            pointer_to(event.motion.x, event.motion.y, window, screen_width, screen_height);
+            queue.push(PointerInput{static_cast<double>(event.motion.x),
+                                    static_cast<double>(event.motion.y)});
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -89,12 +73,12 @@ void WindowInput::deliver(const SDL_Event& event, SDL_Window* window, int screen
         if (event.button.which != SDL_TOUCH_MOUSEID) {
             const int button = driver_button(event.button.button);
             if (button >= 0) {
-                pointer_to(event.button.x, event.button.y, window, screen_width, screen_height);
-                pc::mouse_button_changed(button, event.type == SDL_MOUSEBUTTONDOWN);
+                queue.push(PointerInput{static_cast<double>(event.button.x),
+                                        static_cast<double>(event.button.y)});
+                queue.push(ButtonInput{button, event.type == SDL_MOUSEBUTTONDOWN});
             }
         }
         break;
-    // One finger at a time is the left button: down where it lands, up where it lifts.
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -102,21 +86,13 @@ void WindowInput::deliver(const SDL_Event& event, SDL_Window* window, int screen
         if (!touches_screen(finger)) {
             break;
         }
-        if (event.type == SDL_FINGERDOWN && !finger_) {
-            finger_ = finger.fingerId;
-        } else if (finger_ != finger.fingerId) {
-            break;
-        }
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(window, &width, &height);
-        pointer_to(finger.x * width, finger.y * height, window, screen_width, screen_height);
-        if (event.type == SDL_FINGERDOWN) {
-            pc::mouse_button_changed(0, true);
-        } else if (event.type == SDL_FINGERUP) {
-            pc::mouse_button_changed(0, false);
-            finger_.reset();
-        }
+        const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::down
+                                 : event.type == SDL_FINGERUP ? TouchPhase::up
+                                                              : TouchPhase::move;
+        finger_.touch(phase, finger.fingerId, finger.x * width, finger.y * height, queue);
         break;
     }
     default:
@@ -124,9 +100,9 @@ void WindowInput::deliver(const SDL_Event& event, SDL_Window* window, int screen
     }
 }
 
-void WindowInput::key_pressed(const SDL_Keysym& key) {
+void WindowInput::key_pressed(const SDL_Keysym& key, InputQueue& queue) {
     if ((key.mod & KMOD_CTRL) && key.sym == SDLK_c) {
-        pc::raise_interrupt();
+        queue.push(InterruptInput{});
         return;
     }
     if ((key.mod & (KMOD_CTRL | KMOD_ALT)) != 0) {
@@ -135,20 +111,10 @@ void WindowInput::key_pressed(const SDL_Keysym& key) {
     for (const WindowKey& window_key : WINDOW_KEYS) {
         if (window_key.key == key.sym) {
             const BiosKey* bios = bios_key_named(window_key.bios_name);
-            pc::console_queue_key(bios->ascii, bios->scan);
+            queue.push(KeyInput{bios->ascii, bios->scan});
             return;
         }
     }
-}
-
-void WindowInput::pointer_to(double x, double y, SDL_Window* window, int screen_width,
-                             int screen_height) {
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    const ScreenPoint pixel =
-        screen_pixel_at(x, y, fit_4_3(width, height), screen_width, screen_height);
-    pc::mouse_moved_to(pixel.x, pixel.y);
 }
 
 } // namespace host

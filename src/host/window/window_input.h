@@ -1,29 +1,24 @@
-// The window's keyboard, mouse and touch screen as the modelled PC's keyboard queue,
-// mouse and Ctrl-C.
+// The window's keyboard, mouse and touch screen as input for the modelled PC's
+// keyboard queue, mouse and Ctrl-C.
 #pragma once
 
 #include <SDL.h>
 
-#include <optional>
-
-#include "host/window/window_view.h"
+#include "host/input_queue.h"
+#include "host/touch.h"
 
 namespace host {
 
 class WindowInput {
   public:
-    // Whether the event may press or release a button of the modelled mouse.
-    static bool moves_button(const SDL_Event& event);
-
-    // Hands a keyboard, mouse or touch event to the machine; others are left alone.
-    // The window shows a screen_width x screen_height mode.
-    void deliver(const SDL_Event& event, SDL_Window* window, int screen_width, int screen_height);
+    // Queues what a keyboard, mouse or touch event did, points in the window's
+    // coordinates; other events are left alone.
+    void deliver(const SDL_Event& event, SDL_Window* window, InputQueue& queue);
 
   private:
-    void key_pressed(const SDL_Keysym& key);
-    void pointer_to(double x, double y, SDL_Window* window, int screen_width, int screen_height);
+    static void key_pressed(const SDL_Keysym& key, InputQueue& queue);
 
-    std::optional<SDL_FingerID> finger_; // the finger that holds the left button down
+    OneFinger finger_;
 };
 
 } // namespace host

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -89,6 +90,43 @@ TEST(Preview, ShowsPicturesAsTheChosenAdapterShowsThem) {
         EXPECT_EQ(0, middle[0]) << "adapter " << adapter;
         EXPECT_NEAR(green, middle[1], 1) << "adapter " << adapter;
         EXPECT_EQ(0, middle[2]) << "adapter " << adapter;
+    }
+}
+
+// Entry 0's picture holds an ellipse 1.2 times as wide as tall in stored pixels: a
+// circle as the 4:3 screen shows the picture, and so in the contact sheet, on every
+// adapter (plain VGA halves rows and columns alike).
+TEST(Preview, ShowsPicturesAtTheScreensShape) {
+    const TempDir dir;
+    const demo::DemoBuild demo = demo::write_demo_kiosk(dir.path());
+    std::string picture(256000, '\0');
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (std::hypot((x + 0.5 - 320) / 150, (y + 0.5 - 200) * 1.2 / 150) < 1) {
+                picture[static_cast<std::size_t>(y) * 640 + x] = '\xFF';
+            }
+        }
+    }
+    dir.write("kiosk/PORT1.VGA", picture);
+    for (int adapter : {0, 1}) {
+        const Preview preview = make_preview(
+            {demo.kiosk, demo::MAP_NAME, demo::CATALOGUE_NAME, VGAKIOSK_BINARY, adapter, {}, {}});
+        // Entry 0's thumbnail, 304x228, in the first cell below the browser: the
+        // extent of its bright pixels across and down.
+        int left = 304, right = -1, top = 228, bottom = -1;
+        for (int y = 0; y < 228; ++y) {
+            for (int x = 0; x < 304; ++x) {
+                if (preview.sheet.at(8 + x, 480 + 16 + y)[1] > 110) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        // 300 of 640 columns: 142.5 of the thumbnail's 304, across and down alike.
+        EXPECT_NEAR(right - left + 1, 142.5, 2) << "adapter " << adapter;
+        EXPECT_NEAR(bottom - top + 1, 142.5, 2) << "adapter " << adapter;
     }
 }
 

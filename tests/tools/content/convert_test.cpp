@@ -71,6 +71,12 @@ TEST_P(EachKind, PaletteColoursComeBackExactlyWithOrWithoutDithering) {
     for (Dither dither : {Dither::none, Dither::diffusion}) {
         const Converted c = convert_picture(source, {GetParam(), dither, Fit::letterbox});
         const RgbImage back = raw_to_rgb(c.bytes, format.width, format.height, palette);
+        if (GetParam() == RawKind::map && dither == Dither::diffusion) {
+            // A dithered map keeps off the outline colours 4 and 14.
+            EXPECT_EQ(0, std::count_if(c.bytes.begin(), c.bytes.end(),
+                                       [](std::uint8_t b) { return b == 4 || b == 14; }));
+            continue;
+        }
         for (int y = 0; y < format.shown_height; ++y) {
             for (int x = 0; x < format.shown_width; ++x) {
                 const int i = y * format.shown_width + x;

@@ -5,23 +5,6 @@
 
 namespace host {
 
-std::vector<PageInput> InputQueue::take(double now_ms, std::uint64_t polls) {
-    std::vector<PageInput> taken;
-    while (!waiting_.empty()) {
-        if (std::holds_alternative<PageButton>(waiting_.front())) {
-            if (button_changed_ms_ && (now_ms - *button_changed_ms_ < BUTTON_HOLD_MS ||
-                                       polls - button_changed_poll_ < BUTTON_HOLD_POLLS)) {
-                break;
-            }
-            button_changed_ms_ = now_ms;
-            button_changed_poll_ = polls;
-        }
-        taken.push_back(waiting_.front());
-        waiting_.pop_front();
-    }
-    return taken;
-}
-
 namespace {
 
 struct DomKey {
@@ -72,20 +55,20 @@ bool is_ctrl_c(std::string_view dom_key, bool ctrl) {
     return ctrl && (dom_key == "c" || dom_key == "C");
 }
 
-std::vector<PageKey> pc_keys_of(std::string_view dom_key, bool ctrl, bool alt, bool meta) {
+std::vector<KeyInput> pc_keys_of(std::string_view dom_key, bool ctrl, bool alt, bool meta) {
     if (ctrl || alt || meta) {
         return {};
     }
     for (const DomKey& key : DOM_KEYS) {
         if (key.dom == dom_key) {
             const BiosKey* bios = bios_key_named(key.bios);
-            return {PageKey{bios->ascii, bios->scan}};
+            return {KeyInput{bios->ascii, bios->scan}};
         }
     }
-    std::vector<PageKey> keys;
+    std::vector<KeyInput> keys;
     if (is_one_character(dom_key)) {
         for (const std::uint8_t code : cp437_codes(dom_key)) {
-            keys.push_back(PageKey{code, 0});
+            keys.push_back(KeyInput{code, 0});
         }
     }
     return keys;

@@ -1,0 +1,198 @@
+#include "host/kms/kms_host.h"
+
+#include <libudev.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "host/frame.h"
+#include "host/input_queue.h"
+#include "host/kms/console_input.h"
+#include "host/kms/drm_display.h"
+#include "host/kms/virtual_terminal.h"
+#include "host/no_display.h"
+#include "host/pacing.h"
+#include "host/screen_changes.h"
+
+namespace host {
+
+namespace {
+
+using Clock = PaceClock;
+
+// Reading the devices costs a few system calls, and the program polls all the time
+// while it works; a few milliseconds apart is still far quicker than a display frame.
+constexpr auto INPUT_INTERVAL = std::chrono::milliseconds(4);
+
+// At boot the kiosk may start before udev has loaded the display's driver: while
+// udev still has devices to set up, the display is looked for again this long.
+constexpr auto DEVICE_WAIT = std::chrono::seconds(15);
+constexpr auto DEVICE_RETRY = std::chrono::milliseconds(100);
+
+bool udev_busy() {
+    udev* u = udev_new();
+    if (u == nullptr) {
+        return false;
+    }
+    udev_queue* queue = udev_queue_new(u);
+    const bool busy = queue != nullptr && udev_queue_get_queue_is_empty(queue) == 0;
+    udev_queue_unref(queue);
+    udev_unref(u);
+    return busy;
+}
+
+class ConsoleHost final : public pc::Host {
+  public:
+    bool open(std::string& error);
+
+    void poll() override { serve(false); }
+    std::uint64_t elapsed_ms() override { return pacer_.elapsed_ms(); }
+    void wait_for_key() override { serve(true); }
+    [[noreturn]] void power_off(int status) override;
+
+  private:
+    void serve(bool key_read);
+    bool take_input();
+    void present_when_due();
+    void sleep(const Sleep& sleep);
+    [[noreturn]] void display_lost();
+
+    std::unique_ptr<DrmDisplay> display_;
+    std::unique_ptr<VirtualTerminal> terminal_;
+    ConsoleInput devices_;
+    InputQueue input_;
+    PcInput pc_input_;
+    ShownScreen shown_;
+    Frame frame_;
+    std::uint64_t polls_ = 0;
+
+    PollPacer pacer_;
+    Clock::time_point last_present_{};
+    Clock::time_point next_input_{};
+    bool input_waits_ = false; // the devices' fd was readable: read them at the next poll
+};
+
+bool ConsoleHost::open(std::string& error) {
+    std::string why;
+    const Clock::time_point give_up = Clock::now() + DEVICE_WAIT;
+    while (!(display_ = DrmDisplay::open(why))) {
+        if (Clock::now() >= give_up || !udev_busy()) {
+            error = no_display(why);
+            return false;
+        }
+        std::this_thread::sleep_for(DEVICE_RETRY);
+    }
+    terminal_ = std::make_unique<VirtualTerminal>();
+    if (!devices_.open(why)) {
+        std::fprintf(stderr, "vgakiosk: no mouse, touch screen or keyboard can be read (%s)\n",
+                     why.c_str());
+    } else if (!devices_.has_keyboard()) {
+        std::fprintf(stderr, "vgakiosk: keys cannot be read: no keyboard layout (is xkb-data "
+                             "installed?)\n");
+    }
+    return true;
+}
+
+// Brings input up to date and shows what changed. Returns at once when input came;
+// otherwise sleeps as plan_sleep says, on the devices and the display, and the next
+// call takes what arrived meanwhile.
+void ConsoleHost::serve(bool key_read) {
+    ++polls_;
+    const bool took = take_input();
+    pacer_.note_poll(took, shown_.changed());
+    present_when_due();
+    if (took) {
+        return;
+    }
+    PollSituation situation = pacer_.situation(key_read);
+    if (shown_.changed() && !display_->busy()) {
+        situation.present_due = last_present_ + display_->refresh_interval();
+    }
+    if (const auto free_ms = input_.button_free_ms()) {
+        situation.button_free = pacer_.at_ms(*free_ms);
+    }
+    situation.input_wakes = devices_.fd() >= 0;
+    situation.signal_wakes = true; // poll() ends with EINTR
+    sleep(plan_sleep(situation));
+}
+
+bool ConsoleHost::take_input() {
+    if (const Clock::time_point now = Clock::now(); input_waits_ || now >= next_input_) {
+        devices_.take(display_->width(), display_->height(), input_);
+        input_waits_ = false;
+        next_input_ = now + INPUT_INTERVAL;
+    }
+    bool took = false;
+    for (const HostInput& input : input_.take(pacer_.now_ms(), polls_)) {
+        pc_input_.apply(input, display_->view(), frame_.width, frame_.height);
+        took = true;
+    }
+    return took;
+}
+
+// Shows the latest screen, at most once a display refresh, and never while the last
+// swap still waits for its blank.
+void ConsoleHost::present_when_due() {
+    if (!shown_.changed() || display_->busy()) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now - last_present_ < display_->refresh_interval()) {
+        return;
+    }
+    shown_.mark_shown();
+    render_frame(frame_);
+    if (!display_->show(frame_)) {
+        display_lost();
+    }
+    last_present_ = now;
+}
+
+// Sleeps on the display (a swap done) always, and on the devices when input may end
+// the sleep.
+void ConsoleHost::sleep(const Sleep& sleep) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(sleep.until - Clock::now());
+    if (left.count() <= 0) {
+        return;
+    }
+    pollfd fds[2] = {{display_->fd(), POLLIN, 0}, {devices_.fd(), POLLIN, 0}};
+    const nfds_t count = sleep.until_input && devices_.fd() >= 0 ? 2 : 1;
+    if (::poll(fds, count, static_cast<int>(left.count())) <= 0) {
+        return; // the time is up, or a signal came
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+        display_->take_events();
+    }
+    if (count == 2 && (fds[1].revents & POLLIN) != 0) {
+        input_waits_ = true;
+    }
+}
+
+void ConsoleHost::display_lost() {
+    std::fprintf(stderr, "vgakiosk: the display has gone away\n");
+    std::fflush(stdout);
+    power_off(1);
+}
+
+// The monitor and the terminal as they were before the kiosk, then the end.
+void ConsoleHost::power_off(int status) {
+    display_.reset();
+    terminal_.reset();
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+} // namespace
+
+std::unique_ptr<pc::Host> open_console_host(std::string& error) {
+    auto console_host = std::make_unique<ConsoleHost>();
+    if (!console_host->open(error)) {
+        return nullptr;
+    }
+    return console_host;
+}
+
+} // namespace host
