@@ -172,17 +172,15 @@ class Run:
         headless host's, the boot is clean, Esc and SIGKILL bring the kiosk back, a
         broken kiosk stops and a deploy mends it."""
         expected = self.expected["first"]
-        machine = self.boot(self.disk("power-on"), expected["splash"] if self.args.screen else None)
+        machine = self.boot(self.disk("power-on"), expected["splash"])
         try:
-            if self.args.screen and self.check_visit(machine, expected):
-                machine.login(120)
+            visited = self.check_visit(machine, expected)
+            machine.login(120)
+            if visited:
                 self.measure_idle(machine)
-            else:
-                machine.login(120)
             self.check_boot(machine)
-            if self.args.screen:
-                self.check_restarts(machine, expected)
-                self.check_broken_kiosk(machine)
+            self.check_restarts(machine, expected)
+            self.check_broken_kiosk(machine)
         finally:
             machine.power_off()
 
@@ -230,10 +228,8 @@ class Run:
         self.check("boot: the kiosk enabled, no login prompt on its console",
                    enabled.split() == ["enabled", "masked"], enabled)
         journal, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager | head -n 20")
-        self.check("boot: the service started at boot", "Started" in journal, journal)
-        if self.args.screen:
-            active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
-            self.check("boot: the kiosk runs", active.strip() == "active", journal)
+        active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
+        self.check("boot: the kiosk runs", active.strip() == "active", journal)
 
     def measure_idle(self, machine):
         """The kiosk left alone on its browser: processor time and wake-ups over 10 s."""
@@ -258,14 +254,17 @@ class Run:
                       "mv -T /srv/vgakiosk/current.new /srv/vgakiosk/current && "
                       "systemctl restart vgakiosk")
         try:
+            # Restarted always, the unit fails only at its start limit.
             wait_until("the start limit", 120, lambda: machine.shell(
-                "systemctl show -P Result vgakiosk")[0].strip() == "start-limit-hit", 2)
+                "systemctl is-failed vgakiosk", check=False)[0].strip() == "failed", 2)
             stopped = True
         except Timeout:
             stopped = False
         self.check("broken kiosk: stopped at the start limit", stopped)
         journal, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager | tail -n 30")
-        self.check("broken kiosk: the journal names first.vga", "first.vga" in journal, journal)
+        self.check("broken kiosk: the journal names first.vga and the start limit",
+                   "'first.vga' in /srv/vgakiosk/broken: not found" in journal and
+                   "Start request repeated too quickly" in journal, journal)
         machine.shell("vgakiosk-tool deploy %s %s" % (good.strip(), " ".join(COMMAND)), 120)
         back = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "deployed")
         self.check("broken kiosk: runs again after a deploy of a good kiosk", back is not None)
@@ -298,9 +297,8 @@ class Run:
                                            " ".join(COMMAND), 120, check=False)
             whole = time.monotonic() - started
             shown = self.deployed(machine)
-            restarted = status == 0 or not self.args.screen
             if not self.check("power cuts: a deploy on the read-only machine",
-                              status in (0, 1) and restarted and shown is not None, output):
+                              status == 0 and shown is not None, output):
                 return
             print("note: a deploy takes %.1f s" % whole)
             for cut, share in enumerate(DEPLOY_CUTS, 1):
@@ -313,12 +311,11 @@ class Run:
                 time.sleep(delay)
                 machine.power_cut()
                 machine = self.boot(disk)
-                if self.args.screen:
-                    splash = self.wait_for_any_screen(machine, "splash", 60)
-                    browser = self.wait_for_any_screen(machine, "browser", 30)
-                    self.check("power cut %d (%.1f s into a deploy): one kiosk, whole, on screen"
-                               % (cut, delay), splash is not None and splash == browser,
-                               "%s then %s" % (splash, browser))
+                splash = self.wait_for_any_screen(machine, "splash", 60)
+                browser = self.wait_for_any_screen(machine, "browser", 30)
+                self.check("power cut %d (%.1f s into a deploy): one kiosk, whole, on screen"
+                           % (cut, delay), splash is not None and splash == browser,
+                           "%s then %s" % (splash, browser))
                 machine.login(120)
                 shown = self.deployed(machine)
                 self.check("power cut %d (%.1f s into a deploy): current is the old kiosk or "
@@ -332,17 +329,19 @@ class Run:
         finally:
             machine.power_off()
 
-    def wait_for_any_screen(self, machine, name, timeout):
-        """Which kiosk's screen name the display shows, waiting up to timeout."""
+    def wait_for_any_screen(self, machine, names, timeout):
+        """Which kiosk the display shows one of the screens names of (a name or a
+        tuple), waiting up to timeout; None when it shows none."""
+        names = (names,) if isinstance(names, str) else names
         found = []
 
         def shown():
-            display = self.screen(machine, name)
+            display = self.screen(machine, names[0])
             found[:] = [kiosk for kiosk, expected in self.expected.items()
-                        if screens.shows(display, expected[name])]
+                        if any(screens.shows(display, expected[name]) for name in names)]
             return found
         try:
-            wait_until("a kiosk's %s" % name, timeout, shown, 0.1)
+            wait_until("a kiosk's %s" % " or ".join(names), timeout, shown, 0.1)
             return found[0]
         except Timeout:
             return None
@@ -359,25 +358,21 @@ class Run:
                 machine.shell(command, 300)
                 print("ok README: %s" % command)
             active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
-            if self.args.screen:
-                self.check("README: the kiosk on screen", self.wait_for_screen(
-                    machine, self.expected["first"]["splash"], 60, "readme") is not None)
-                self.check("README: the kiosk runs", active.strip() == "active", active)
+            self.check("README: the kiosk runs", active.strip() == "active", active)
+            # The deploy started the kiosk a few seconds ago: its splash or its browser.
+            self.check("README: the kiosk on screen", self.wait_for_any_screen(
+                machine, ("splash", "browser"), 30) == "first")
             # ext4 commits its journal every 5 s: by then the unit's enabling, which
             # systemctl does not sync, is on the disk.
             time.sleep(10)
             machine.power_cut()
             machine = self.boot(disk)
             machine.login(120)
+            self.check("README: the kiosk on screen after a power cut", self.wait_for_any_screen(
+                machine, ("splash", "browser"), 60) == "first")
             active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
-            if self.args.screen:
-                self.check("README: the kiosk on screen after a power cut", self.wait_for_screen(
-                    machine, self.expected["first"]["splash"], 60, "readme") is not None)
-                self.check("README: the kiosk runs after a power cut", active.strip() == "active",
-                           active)
-            else:
-                self.check("README: the service started after a power cut",
-                           active.strip() in ("active", "activating", "failed"), active)
+            self.check("README: the kiosk runs after a power cut", active.strip() == "active",
+                       active)
         finally:
             machine.power_off()
 
@@ -398,8 +393,6 @@ def main():
     parser.add_argument("work")
     parser.add_argument("--figures")
     parser.add_argument("--only", default="power_on,power_cuts,readme")
-    parser.add_argument("--no-screen", dest="screen", action="store_false",
-                        help="the package's service shows nothing yet: skip the screens")
     args = parser.parse_args()
     # Ended from outside (a stage's time limit), the run still powers its machine off.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("boot test: terminated"))
