@@ -313,11 +313,11 @@ class Run:
                 machine = self.boot(disk)
                 splash = self.wait_for_any_screen(machine, "splash", 60)
                 browser = self.wait_for_any_screen(machine, "browser", 30)
-                self.check("power cut %d (%.1f s into a deploy): one kiosk, whole, on screen"
-                           % (cut, delay), splash is not None and splash == browser,
-                           "%s then %s" % (splash, browser))
                 machine.login(120)
                 shown = self.deployed(machine)
+                self.check("power cut %d (%.1f s into a deploy): one kiosk, whole, on screen"
+                           % (cut, delay), shown is not None and shown[1] in splash & browser,
+                           "splash of %s, browser of %s, current %s" % (splash, browser, shown))
                 self.check("power cut %d (%.1f s into a deploy): current is the old kiosk or "
                            "the new one, whole" % (cut, delay),
                            shown is not None and (shown == old or shown[1] == new),
@@ -330,8 +330,9 @@ class Run:
             machine.power_off()
 
     def wait_for_any_screen(self, machine, names, timeout):
-        """Which kiosk the display shows one of the screens names of (a name or a
-        tuple), waiting up to timeout; None when it shows none."""
+        """The kiosks whose screen (of names, a name or a tuple) the display shows,
+        waiting up to timeout; empty when it shows none. Both kiosks' browsers are
+        the same screen."""
         names = (names,) if isinstance(names, str) else names
         found = []
 
@@ -342,9 +343,9 @@ class Run:
             return found
         try:
             wait_until("a kiosk's %s" % " or ".join(names), timeout, shown, 0.1)
-            return found[0]
         except Timeout:
-            return None
+            pass
+        return set(found)
 
     def scenario_readme(self):
         """The README's steps on a fresh Debian, typed as printed on the serial
@@ -360,16 +361,16 @@ class Run:
             active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
             self.check("README: the kiosk runs", active.strip() == "active", active)
             # The deploy started the kiosk a few seconds ago: its splash or its browser.
-            self.check("README: the kiosk on screen", self.wait_for_any_screen(
-                machine, ("splash", "browser"), 30) == "first")
+            self.check("README: the kiosk on screen", "first" in self.wait_for_any_screen(
+                machine, ("splash", "browser"), 30))
             # ext4 commits its journal every 5 s: by then the unit's enabling, which
             # systemctl does not sync, is on the disk.
             time.sleep(10)
             machine.power_cut()
             machine = self.boot(disk)
             machine.login(120)
-            self.check("README: the kiosk on screen after a power cut", self.wait_for_any_screen(
-                machine, ("splash", "browser"), 60) == "first")
+            self.check("README: the kiosk on screen after a power cut", "first" in
+                       self.wait_for_any_screen(machine, ("splash", "browser"), 60))
             active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
             self.check("README: the kiosk runs after a power cut", active.strip() == "active",
                        active)
