@@ -54,8 +54,9 @@ VISIT = [
 MULTI_USER = r"Reached target .*Multi-User System"
 
 # When the power goes during a deploy: shares of the time a whole deploy takes on
-# the same machine, from the command typed to its end, the commit point late in it.
-DEPLOY_CUTS = [0.4, 0.6, 0.85]
+# the same machine, from the command typed to its end. Its commit point comes at
+# about a third (0.6 to 0.8 s of 1.4 to 1.8 s under TCG): the restart takes the rest.
+DEPLOY_CUTS = [0.2, 0.4, 0.7]
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
