@@ -571,10 +571,7 @@ class Builder {
         }
         const std::string catalogue = (staging_ / manifest_.catalogue_file).string();
         for (const Finding& f : report.findings) {
-            if (f.message.find(" shares its ") != std::string::npos ||
-                f.message.find(" shares bounds with ") != std::string::npos ||
-                f.message.find(" reaches outside the map") != std::string::npos ||
-                f.message.find(" overlaps ") != std::string::npos) {
+            if (f.kind != FindingKind::general) {
                 continue;
             }
             if (f.file == catalogue && f.line >= 2) {

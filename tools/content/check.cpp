@@ -202,8 +202,9 @@ class Checker {
     }
 
     void add(int key, Finding finding) { keyed_.push_back({key, std::move(finding)}); }
-    void at_line(int line, Severity severity, std::string message) {
-        add(line, {shown(files_.catalogue), line, severity, std::move(message)});
+    void at_line(int line, Severity severity, std::string message,
+                 FindingKind kind = FindingKind::general) {
+        add(line, {shown(files_.catalogue), line, severity, std::move(message), kind});
     }
 
     // The file that the kiosk opens for name, found as DOS finds it; empty when there
@@ -451,7 +452,8 @@ class Checker {
             at_line(line, Severity::error,
                     "the outline " + r.pixels() + " reaches outside the map (" +
                         area_text(MAP_LEFT, MAP_RIGHT, MAP_TOP, MAP_BOTTOM) +
-                        "): the kiosk draws it where its bounds say, over what is beside the map");
+                        "): the kiosk draws it where its bounds say, over what is beside the map",
+                    FindingKind::outline_outside_map);
         }
         const bool reversed = r.top > r.bottom || r.left > r.right;
         if (reversed) {
@@ -511,7 +513,8 @@ class Checker {
                 "the place (" + e.rectangle.text() + ") " + what +
                     (sharing == 1 ? ": while either is current"
                                   : ": while either of two such places is current") +
-                    ", the other cannot be chosen on the map");
+                    ", the other cannot be chosen on the map",
+                FindingKind::shared_bound);
     }
 
     // Where outlines overlap, a click selects the earlier place, or the later while
@@ -535,13 +538,15 @@ class Checker {
                         ") overlaps that of " + first + " (line " +
                         std::to_string(a.rectangle_line) + ") in " + o.area.pixels() +
                         ": a click there selects " + first + ", or entry " +
-                        std::to_string(b.number) + " while " + first + " is current");
+                        std::to_string(b.number) + " while " + first + " is current",
+                    FindingKind::outline_overlap);
         }
         for (std::size_t i = 0; i < places.size(); ++i) {
             if (named[i] > NAMED) {
                 at_line(places[i]->rectangle_line, Severity::warning,
                         "the outline of entry " + std::to_string(places[i]->number) + " overlaps " +
-                            counted(named[i] - NAMED, "more earlier place", "more earlier places"));
+                            counted(named[i] - NAMED, "more earlier place", "more earlier places"),
+                        FindingKind::outline_overlap);
             }
         }
     }
