@@ -23,6 +23,7 @@
 #include "image/image_io.h"
 #include "kiosk_format/catalogue_format.h"
 #include "kiosk_format/files.h"
+#include "preview/preview.h"
 #include "support/atomic_file.h"
 #include "support/counted.h"
 #include "support/directory_replacement.h"
@@ -115,6 +116,9 @@ class Builder {
         if (result_.errors > 0) {
             return result_;
         }
+        if (!request_.preview_kiosk.empty()) {
+            make_preview_png();
+        }
         if (request_.finish) {
             request_.finish(staging_.string(), manifest_, check_);
         }
@@ -133,6 +137,19 @@ class Builder {
     }
 
   private:
+    // The preview is reported, not a reason to lose the build.
+    void make_preview_png() {
+        try {
+            const Preview preview =
+                make_build_preview(staging_.string(), request_.out_dir, manifest_.map_file,
+                                   manifest_.catalogue_file, request_.preview_kiosk, check_);
+            write_png((staging_ / "preview.png").string(), preview.sheet);
+            result_.preview_kiosk_output = preview.kiosk_output;
+        } catch (const ToolError& e) {
+            result_.preview_error = e.what();
+        }
+    }
+
     // "kiosk.toml:LINE: place 'NAME', picture N (FILE): error: what"
     void note(Severity severity, int line, const std::string& where, const std::string& what) {
         std::string text = manifest_path_;
