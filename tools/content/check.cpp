@@ -11,6 +11,7 @@
 #include "content/catalogue_reader.h"
 #include "content/outline_overlaps.h"
 #include "content/raw_files.h"
+#include "content/shared_bounds.h"
 #include "content/text_file_check.h"
 #include "image/palette.h"
 #include "kiosk_format/adapters.h"
@@ -477,44 +478,48 @@ class Checker {
 
     // One line a place: the places it shares a bound with, the first few named, then
     // counted, so that a catalogue of thousands of places stays readable.
-    void check_shared_bounds(const CatalogueEntry& e,
-                             const std::vector<const CatalogueEntry*>& places) {
+    void check_shared_bounds(const std::vector<const CatalogueEntry*>& places) {
         constexpr int NAMED = 3;
-        int sharing = 0;
-        std::string named;
+        std::vector<ScreenRect> screens;
         for (const CatalogueEntry* p : places) {
-            std::string shared;
-            int count = 0;
-            for (int k = 0; k < 4; ++k) {
-                if (p->rectangle.bounds()[k] == e.rectangle.bounds()[k]) {
+            const auto b = p->rectangle.bounds();
+            screens.push_back({b[0], b[1], b[2], b[3]});
+        }
+        // A place shares at most its four bounds with each other place: the pairs of
+        // the first NAMED places it shares with.
+        for (const Sharing& s : shared_bounds(screens, 4 * NAMED)) {
+            const CatalogueEntry& e = *places[s.place];
+            const int sharing = static_cast<int>(s.others);
+            std::string named;
+            int named_places = 0;
+            for (std::size_t i = 0; i < s.first.size() && named_places < NAMED;) {
+                const CatalogueEntry& p = *places[s.first[i].other];
+                std::string shared;
+                for (int count = 0; i < s.first.size() && places[s.first[i].other] == &p; ++i) {
+                    const int k = s.first[i].bound;
                     shared += std::string(count++ == 0 ? "" : " and ") + BOUND_NAMES[k] + " " +
-                              std::to_string(e.rectangle.bounds()[k]);
+                              std::to_string(e.rectangle.bounds()[static_cast<std::size_t>(k)]);
                 }
-            }
-            if (count > 0 && ++sharing <= NAMED) {
-                named += std::string(sharing == 1 ? "" : "; ") + "its " + shared +
-                         " with the place (" + p->rectangle.text() + ") of entry " +
-                         std::to_string(p->number) + " (line " + std::to_string(p->rectangle_line) +
+                named += std::string(named_places++ == 0 ? "" : "; ") + "its " + shared +
+                         " with the place (" + p.rectangle.text() + ") of entry " +
+                         std::to_string(p.number) + " (line " + std::to_string(p.rectangle_line) +
                          ")";
             }
+            const std::string what =
+                sharing == 1
+                    ? "shares " + named
+                    : "shares bounds with " + counted(sharing, "earlier place", "earlier places") +
+                          ": " + named +
+                          (sharing > NAMED
+                               ? "; and " + counted(sharing - NAMED, "more place", "more places")
+                               : "");
+            at_line(e.rectangle_line, Severity::warning,
+                    "the place (" + e.rectangle.text() + ") " + what +
+                        (sharing == 1 ? ": while either is current"
+                                      : ": while either of two such places is current") +
+                        ", the other cannot be chosen on the map",
+                    FindingKind::shared_bound);
         }
-        if (sharing == 0) {
-            return;
-        }
-        const std::string what =
-            sharing == 1
-                ? "shares " + named
-                : "shares bounds with " + counted(sharing, "earlier place", "earlier places") +
-                      ": " + named +
-                      (sharing > NAMED
-                           ? "; and " + counted(sharing - NAMED, "more place", "more places")
-                           : "");
-        at_line(e.rectangle_line, Severity::warning,
-                "the place (" + e.rectangle.text() + ") " + what +
-                    (sharing == 1 ? ": while either is current"
-                                  : ": while either of two such places is current") +
-                    ", the other cannot be chosen on the map",
-                FindingKind::shared_bound);
     }
 
     // Where outlines overlap, a click selects the earlier place, or the later while
@@ -564,7 +569,6 @@ class Checker {
             });
             if (earlier == places.end()) {
                 check_place(e);
-                check_shared_bounds(e, places);
                 places.push_back(&e);
             } else if (!continues_run) {
                 const std::string first = std::to_string((*earlier)->number);
@@ -577,6 +581,7 @@ class Checker {
                             "show shows it");
             }
         }
+        check_shared_bounds(places);
         check_overlaps(places);
     }
 
