@@ -14,14 +14,13 @@
 #include "authoring/kiosk_file_names.h"
 #include "authoring/map_geometry.h"
 #include "authoring/panel_text.h"
+#include "authoring/shared_bound_mending.h"
 #include "authoring/strips.h"
 #include "content/check.h"
 #include "content/convert.h"
 #include "content/findings.h"
 #include "content/outline_overlaps.h"
-#include "content/shared_bounds.h"
 #include "image/image_io.h"
-#include "kiosk_format/catalogue_format.h"
 #include "kiosk_format/files.h"
 #include "preview/preview.h"
 #include "support/atomic_file.h"
@@ -40,9 +39,6 @@ namespace {
 
 // Part of every output's key: a change to how outputs are made makes them all anew.
 constexpr const char* RECIPE = "vgakiosk-build 2";
-
-// A name fills a catalogue line at most.
-constexpr std::size_t MAX_NAME = CATALOGUE_LINE_CHARACTERS;
 
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -168,7 +164,6 @@ class Builder {
             ++(severity == Severity::error ? result_.errors : result_.warnings);
         }
     }
-    static std::string place_of(const PlaceSource& p) { return "place '" + p.name + "'"; }
     static std::string picture_of(const Entry& e) {
         return place_of(*e.place) + ", picture " + std::to_string(e.picture_number) + " (" +
                manifest_file_name(e.file) + ")";
@@ -632,93 +627,14 @@ class Builder {
         }
     }
 
-    // A one-pixel move of bound k of place p that shares it with no other place, as
-    // a change of the manifest's outline, if one exists. used: the values of each
-    // bound that some place has.
-    std::optional<std::string> mend(std::size_t p, int k, const std::vector<ScreenRect>& screens,
-                                    const std::array<std::unordered_set<int>, 4>& used) const {
-        static const char* const CORNER[4] = {"y1", "x1", "y2", "x2"};
-        const PlaceSource& place = manifest_.places[p];
-        const int values[4] = {place.y1, place.x1, place.y2, place.x2};
-        const int outward = k < 2 ? -1 : 1;
-        for (const int step : {outward, -outward}) {
-            const int target = screens[p].bound(k) + step;
-            const bool free = !used[static_cast<std::size_t>(k)].contains(target);
-            const auto source = k % 2 == 0 ? geometry_->source_y(target, k == 2)
-                                           : geometry_->source_x(target, k == 3);
-            if (free && source) {
-                return "set " + std::string(CORNER[k]) + " of " + place_of(place) + " from " +
-                       std::to_string(values[k]) + " to " + std::to_string(*source) + " (line " +
-                       std::to_string(place.outline_line) + ")";
-            }
-        }
-        return std::nullopt;
-    }
-
-    // One line a place, naming the first few places it shares a bound with and how
-    // many there are in all, so that a kiosk of thousands of places stays readable.
+    // One line a place, with the change of its outline that mends it.
     void report_shared_bounds() {
-        static const char* const BOUND[4] = {"top", "left", "bottom", "right"};
-        constexpr std::size_t NAMED = 3;
         std::vector<ScreenRect> screens;
-        std::array<std::unordered_set<int>, 4> used;
         for (const PlaceSource& p : manifest_.places) {
             screens.push_back(screen_of(p));
-            for (int k = 0; k < 4; ++k) {
-                used[static_cast<std::size_t>(k)].insert(screens.back().bound(k));
-            }
         }
-        auto bound_text = [&](std::size_t p, int k) {
-            return std::string(BOUND[k]) + " (screen " + (k % 2 ? "x " : "y ") +
-                   std::to_string(screens[p].bound(k)) + ")";
-        };
-        auto other_text = [&](std::size_t p) {
-            const PlaceSource& other = manifest_.places[p];
-            return place_of(other) + " (line " + std::to_string(other.outline_line) + ")";
-        };
-        for (const Sharing& s : shared_bounds(screens, NAMED)) {
-            const PlaceSource& b = manifest_.places[s.place];
-            if (s.others == 1 && s.first.size() == 1) {
-                const SharedBound& only = s.first.front();
-                auto fix = mend(s.place, only.bound, screens, used);
-                if (!fix) {
-                    fix = mend(only.other, only.bound, screens, used);
-                }
-                note(Severity::warning, b.outline_line, place_of(b),
-                     "shares its " + bound_text(s.place, only.bound) + " with " +
-                         other_text(only.other) +
-                         ": while either is current, the other cannot be chosen on the map; " +
-                         (fix ? *fix + " to mend it" : "move one of them by a pixel to mend it"));
-                continue;
-            }
-            std::string named;
-            std::set<std::size_t> named_places;
-            for (const SharedBound& pair : s.first) {
-                named += (named.empty() ? "its " : "; its ") + bound_text(s.place, pair.bound) +
-                         " with " + other_text(pair.other);
-                named_places.insert(pair.other);
-            }
-            if (s.others > named_places.size()) {
-                named += "; and " + counted(static_cast<long long>(s.others - named_places.size()),
-                                            "more place", "more places");
-            }
-            std::string fixes;
-            bool mended = true;
-            for (int k = 0; k < 4; ++k) {
-                if (s.bounds[static_cast<std::size_t>(k)]) {
-                    const auto fix = mend(s.place, k, screens, used);
-                    mended = mended && fix.has_value();
-                    fixes += fix ? (fixes.empty() ? "" : " and ") + *fix : "";
-                }
-            }
-            note(Severity::warning, b.outline_line, place_of(b),
-                 "shares bounds with " +
-                     counted(static_cast<long long>(s.others), "earlier place", "earlier places") +
-                     ": " + named +
-                     ": while one of two such places is current, the other cannot be chosen on "
-                     "the map; " +
-                     (mended && !fixes.empty() ? fixes + " to mend it"
-                                               : "move it by a pixel to mend it"));
+        for (const PlaceWarning& w : shared_bound_warnings(manifest_.places, screens, *geometry_)) {
+            note(Severity::warning, w.place->outline_line, place_of(*w.place), w.message);
         }
     }
 
@@ -755,36 +671,6 @@ class Builder {
 };
 
 } // namespace
-
-std::string name_problem(const std::string& name) {
-    if (name.size() < 4) {
-        return "is shorter than 4 characters (the kiosk drops the last 4 of its line, "
-               "line end included, for the text file's name)";
-    }
-    if (name.size() > MAX_NAME) {
-        return "is longer than the " + std::to_string(MAX_NAME) +
-               " characters that a catalogue line holds";
-    }
-    if (name.find_first_of("/\\:") != std::string::npos) {
-        return "names a directory or drive; the build writes every file beside the catalogue";
-    }
-    if (name.front() == ' ' || name.back() == ' ' || name == "." || name == "..") {
-        return "begins or ends with a blank";
-    }
-    for (const unsigned char c : name) {
-        if (c < 0x20 || c == 0x7F) {
-            return "holds a control character";
-        }
-    }
-    return "";
-}
-
-std::string text_name_of(const std::string& picture) {
-    // The kiosk derives it from the catalogue's stored line, line end included.
-    char name[TEXT_NAME_BYTES];
-    derive_text_name((picture.substr(0, TEXT_NAME_SOURCE_CHARACTERS - 1) + "\n").c_str(), name);
-    return name;
-}
 
 BuildResult build_kiosk(const BuildRequest& request) {
     return Builder(request).run();

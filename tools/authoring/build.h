@@ -46,11 +46,4 @@ BuildResult build_kiosk(const BuildRequest& request);
 // 0 clean, 1 built with warnings, 2 not built.
 int exit_status(const BuildResult& result);
 
-// Why build cannot give a file of the kiosk this name, or empty.
-std::string name_problem(const std::string& name);
-
-// The text file name the kiosk derives from a picture name: its last three
-// characters replaced by "txt".
-std::string text_name_of(const std::string& picture);
-
 } // namespace tool
