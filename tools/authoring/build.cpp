@@ -8,7 +8,6 @@
 #include <set>
 #include <sstream>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "authoring/build_cache.h"
 #include "authoring/kiosk_file_names.h"

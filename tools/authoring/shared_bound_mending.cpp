@@ -1,6 +1,7 @@
 #include "authoring/shared_bound_mending.h"
 
 #include <array>
+#include <optional>
 #include <set>
 #include <unordered_set>
 

@@ -6,6 +6,8 @@
 #include "authoring/unpack.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "kiosk_format/colours.h"
+#include "kiosk_format/screen_layout.h"
 
 namespace tool {
 
@@ -82,7 +84,9 @@ int run_unpack(const Args& args) {
                   "empty) a kiosk.toml, PNG images of the map, the strips, the splash and every\n"
                   "picture, and the texts in UTF-8, keeping the kiosk's file names, so that build\n"
                   "gives back a kiosk that shows the same screens. Reports what would differ\n"
-                  "(pixels of colour 16, rows the panel shows of 75 characters).");
+                  "(pixels of colour " +
+                      std::to_string(BLACKED_OUT_CUBE_COLOUR) + ", rows the panel shows of " +
+                      std::to_string(PANEL_PIECE_CHARACTERS) + " characters).");
     UnpackRequest request;
     line.app.add_option("KIOSK_DIR", request.kiosk_dir, "the kiosk's directory")->required();
     line.app.add_option("MAP", request.map, "the map, as the kiosk is given it")->required();

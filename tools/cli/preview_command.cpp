@@ -5,6 +5,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "image/image_io.h"
+#include "kiosk_format/colours.h"
 #include "preview/preview.h"
 #include "support/tool_error.h"
 
@@ -21,12 +22,14 @@ int run_preview(const Args& args, const std::string& tool_path) {
         "check finds, and a contact sheet of every entry: its picture, number, place\n"
         "rectangle, picture name and the first row of its text. Pictures are shown as\n"
         "adapter N shows them: 0 (VGA) halved, every other row and column; 1 (Paradise)\n"
-        "and 2 (ATI) whole, with colour 16 black once the browser has been shown, at\n"
-        "the screen's 4:3 shape. The sheet shows at most 160 entries, from entry 0 or\n"
-        "the one --first names.\n"
-        "The kiosk program is the\n"
-        "vgakiosk beside vgakiosk-tool unless --kiosk names another.\n"
-        "Exit status 1 when the kiosk ended before its browser was complete.");
+        "and 2 (ATI) whole, with colour " +
+            std::to_string(BLACKED_OUT_CUBE_COLOUR) +
+            " black once the browser has been shown, at\n"
+            "the screen's 4:3 shape. The sheet shows at most 160 entries, from entry 0 or\n"
+            "the one --first names.\n"
+            "The kiosk program is the\n"
+            "vgakiosk beside vgakiosk-tool unless --kiosk names another.\n"
+            "Exit status 1 when the kiosk ended before its browser was complete.");
     PreviewRequest request;
     request.directory = ".";
     std::string kiosk, output;
