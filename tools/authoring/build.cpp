@@ -10,6 +10,8 @@
 #include <unordered_map>
 
 #include "authoring/build_cache.h"
+#include "authoring/build_entries.h"
+#include "authoring/check_notes.h"
 #include "authoring/kiosk_file_names.h"
 #include "authoring/map_geometry.h"
 #include "authoring/panel_text.h"
@@ -54,14 +56,6 @@ std::string cp437_line(const std::string& utf8) {
     return s;
 }
 
-struct Entry {
-    const PlaceSource* place;
-    const PictureSource* picture;
-    int picture_number; // from 1 within its place
-    std::string file;
-    std::string text_file;
-};
-
 class Builder {
   public:
     explicit Builder(const BuildRequest& request)
@@ -96,7 +90,7 @@ class Builder {
 
         make_strips();
         make_map();
-        for (const Entry& e : entries_) {
+        for (const BuildEntry& e : entries_) {
             make_picture(e);
             make_text(e);
         }
@@ -162,10 +156,6 @@ class Builder {
         if (severity != Severity::note) {
             ++(severity == Severity::error ? result_.errors : result_.warnings);
         }
-    }
-    static std::string picture_of(const Entry& e) {
-        return place_of(*e.place) + ", picture " + std::to_string(e.picture_number) + " (" +
-               manifest_file_name(e.file) + ")";
     }
 
     std::string source_path(const std::string& name) const { return (source_ / name).string(); }
@@ -291,7 +281,7 @@ class Builder {
                                     place.pictures[i].file.value_or(""), ""});
             }
         }
-        for (Entry& e : entries_) {
+        for (BuildEntry& e : entries_) {
             if (e.file.empty()) {
                 continue;
             }
@@ -307,7 +297,7 @@ class Builder {
         // number leaves six for the base): the last number given to each such group,
         // so that thousands of pictures are not each tried against every name before.
         std::map<std::string, int> last_number;
-        for (Entry& e : entries_) {
+        for (BuildEntry& e : entries_) {
             if (!e.file.empty()) {
                 continue;
             }
@@ -491,7 +481,7 @@ class Builder {
         }
     }
 
-    void make_picture(const Entry& e) {
+    void make_picture(const BuildEntry& e) {
         const auto key =
             source_key(e.picture->photo, e.picture->line, picture_of(e), "the photograph");
         if (!key) {
@@ -504,7 +494,7 @@ class Builder {
                [&](std::string&) { return converted(e.picture->photo, RawKind::picture); });
     }
 
-    void make_text(const Entry& e) {
+    void make_text(const BuildEntry& e) {
         std::string utf8;
         if (e.picture->text) {
             utf8 = *e.picture->text;
@@ -560,7 +550,7 @@ class Builder {
 
     void write_catalogue() {
         std::string text = std::to_string(entries_.size() - 1) + "\r\n";
-        for (const Entry& e : entries_) {
+        for (const BuildEntry& e : entries_) {
             const ScreenRect s = screen_of(*e.place);
             text += std::to_string(s.top) + "," + std::to_string(s.left) + "," +
                     std::to_string(s.bottom) + "," + std::to_string(s.right) + "\r\n" + e.file +
@@ -575,30 +565,9 @@ class Builder {
     // catalogue's. Shared bounds and outlines off the map are reported by name below.
     void run_check() {
         check_ = check_kiosk({staging_.string(), manifest_.map_file, manifest_.catalogue_file, {}});
-        const CheckReport& report = check_;
-        std::map<std::string, const Entry*> by_text;
-        for (const Entry& e : entries_) {
-            by_text[(staging_ / e.text_file).string()] = &e;
-        }
-        const std::string catalogue = (staging_ / manifest_.catalogue_file).string();
-        for (const Finding& f : report.findings) {
-            if (f.kind != FindingKind::general) {
-                continue;
-            }
-            if (f.file == catalogue && f.line >= 2) {
-                const Entry& e =
-                    entries_[std::min<std::size_t>((f.line - 2) / 2, entries_.size() - 1)];
-                if ((f.line - 2) % 2 == 0) {
-                    note(f.severity, e.place->outline_line, place_of(*e.place), f.message);
-                } else {
-                    note(f.severity, e.picture->line, picture_of(e), f.message);
-                }
-            } else if (const auto it = by_text.find(f.file); it != by_text.end()) {
-                note(f.severity, it->second->picture->line, picture_of(*it->second),
-                     "its text, line " + std::to_string(f.line) + ": " + f.message);
-            } else {
-                note(f.severity, 0, fs::path(f.file).filename().string(), f.message);
-            }
+        for (const BuildNote& n :
+             check_notes(check_, entries_, staging_.string(), manifest_.catalogue_file)) {
+            note(n.severity, n.line, n.where, n.what);
         }
     }
 
@@ -662,7 +631,7 @@ class Builder {
     std::string manifest_path_;
     Manifest manifest_;
     BuildCache old_cache_, cache_;
-    std::vector<Entry> entries_;
+    std::vector<BuildEntry> entries_;
     std::unordered_map<std::uint64_t, std::string> made_; // key: the file first made with it
     std::optional<MapGeometry> geometry_;
     BuildResult result_;

@@ -9,10 +9,6 @@
 
 namespace tool {
 
-std::string place_of(const PlaceSource& p) {
-    return "place '" + p.name + "'";
-}
-
 namespace {
 
 class Mending {

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/build_entries.h"
 #include "authoring/manifest.h"
 #include "authoring/map_geometry.h"
 #include "content/shared_bounds.h"
 
 namespace tool {
-
-// "place 'NAME'", as build's messages name a place.
-std::string place_of(const PlaceSource& place);
 
 struct PlaceWarning {
     const PlaceSource* place;
