@@ -114,7 +114,7 @@ void expect_same_screens(const fs::path& original, const fs::path& rebuilt, cons
 
 TEST(AuthoringRoundTrip, TheDemoUnpackedAndBuiltAgainShowsTheSameScreens) {
     KioskDir work;
-    ASSERT_EQ(0, tool(work, {"demo", work.path().string()}).exit_status);
+    fs::copy(demo_kiosk(), work.path(), fs::copy_options::recursive);
     const RunResult unpacked =
         tool(work, {"unpack", "kiosk", "island.vga", "catalogue.txt", "unpacked"});
     ASSERT_EQ(0, unpacked.exit_status) << unpacked.out << unpacked.err;
@@ -198,7 +198,7 @@ TEST(AuthoringRoundTrip, AHandWrittenKioskUnpackedAndBuiltAgainShowsTheSameScree
 
 TEST(AuthoringRoundTrip, MistakesInASourceFolderAreNamedByPlaceAndLine) {
     KioskDir work;
-    ASSERT_EQ(0, tool(work, {"demo", work.path().string()}).exit_status);
+    fs::copy(demo_kiosk(), work.path(), fs::copy_options::recursive);
     std::string manifest = read_file(work.file("source/kiosk.toml"));
     manifest.replace(manifest.find("photos/lake.png"), 15, "photos/loch.png");
     work.write_text("source/kiosk.toml", manifest);

@@ -2,6 +2,8 @@
 // failures, the attract show's timeline, and browsing with the map and the buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "blackbox/kiosk_fixture.h"
@@ -386,7 +388,11 @@ TEST_P(AttractShowLeftClick, BringsTheBrowserWithThatPicturesGauge) {
 
 INSTANTIATE_TEST_SUITE_P(Holds, AttractShowLeftClick,
                          testing::Values(ClickDuringHold{13, 1}, ClickDuringHold{20, 2},
-                                         ClickDuringHold{50, 7}, ClickDuringHold{56, 0}));
+                                         ClickDuringHold{50, 7}, ClickDuringHold{56, 0}),
+                         [](const testing::TestParamInfo<ClickDuringHold>& info) {
+                             return "click_at_" + std::to_string(static_cast<int>(info.param.at)) +
+                                    "_s";
+                         });
 
 struct GaugeCase {
     int entries;
@@ -419,7 +425,11 @@ TEST_P(AttractShowGauge, BarOfThePictureOnScreen) {
 INSTANTIATE_TEST_SUITE_P(Catalogues, AttractShowGauge,
                          testing::Values(GaugeCase{1, 13, 0, 450}, GaugeCase{2, 13, 1, 450},
                                          GaugeCase{2, 19, 0, 34}, GaugeCase{17, 97, 15, 424},
-                                         GaugeCase{19, 20, 2, 80}, GaugeCase{19, 115, 18, 450}));
+                                         GaugeCase{19, 20, 2, 80}, GaugeCase{19, 115, 18, 450}),
+                         [](const testing::TestParamInfo<GaugeCase>& info) {
+                             return std::to_string(info.param.entries) + "_entries_click_at_" +
+                                    std::to_string(static_cast<int>(info.param.click_at)) + "_s";
+                         });
 
 class AttractShowOtherButtons : public testing::TestWithParam<const char*> {};
 
@@ -431,7 +441,14 @@ TEST_P(AttractShowOtherButtons, DoNotEndTheShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, AttractShowOtherButtons,
-                         testing::Values("rclick", "down right\ndown left"));
+                         testing::Values("rclick", "down right\ndown left"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
+                                 '_');
+                             return name;
+                         });
 
 TEST(AttractShow, EscTakesEffectOnlyAfterTheHold) {
     Kiosk kiosk;
@@ -481,7 +498,10 @@ TEST_P(AttractShowMissingPicture, EndsWithImageNameError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, AttractShowMissingPicture,
-                         testing::Values(MissingPicture{0, 12}, MissingPicture{2, 18}));
+                         testing::Values(MissingPicture{0, 12}, MissingPicture{2, 18}),
+                         [](const testing::TestParamInfo<MissingPicture>& info) {
+                             return "entry_" + std::to_string(info.param.entry);
+                         });
 
 class AttractShowOnAdapter : public testing::TestWithParam<const char*> {};
 

@@ -211,25 +211,27 @@ TEST(BuildSafety, AnUnwritableParentIsRefusedBeforeConverting) {
     fs::create_directory(work.dir.file("srv"));
     ASSERT_TRUE(built(work.build("srv/kiosk")));
     work.dir.write_text("src/p1.txt", "Entry one\nchanged\n");
-    Strings command = {"build", "--no-preview", "src", "srv/kiosk"};
-    std::string binary = VGAKIOSK_TOOL_BINARY;
+    // The tool as run_process starts it (under the emulator of a cross build), and as
+    // root behind setpriv, which runs on the build machine itself.
+    Strings command =
+        blackbox::command_line(VGAKIOSK_TOOL_BINARY, {"build", "--no-preview", "src", "srv/kiosk"});
     if (::geteuid() == 0) {
-        if (!others_may_run(binary)) {
-            GTEST_SKIP() << "nobody cannot reach " << binary;
+        if (!others_may_run(VGAKIOSK_TOOL_BINARY)) {
+            GTEST_SKIP() << "nobody cannot reach " << VGAKIOSK_TOOL_BINARY;
         }
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(work.dir.path())) {
             fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
         }
         fs::permissions(work.dir.path(), fs::perms::all, fs::perm_options::add);
-        command.insert(command.begin(),
-                       {"--reuid=65534", "--regid=65534", "--clear-groups", "--", binary});
-        binary = "/usr/bin/setpriv";
+        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                         "--clear-groups", "--"});
     }
     const fs::perms read_only = fs::perms::owner_read | fs::perms::owner_exec |
                                 fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(work.dir.file("srv"), read_only);
-    const RunResult run = blackbox::run_process(binary, work.dir, command);
+    tool::ChildProcess child(command, work.dir.path().string());
+    const RunResult run = blackbox::finish(child);
     fs::permissions(work.dir.file("srv"), fs::perms::owner_all);
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_TRUE(contains(run.err, "is not writable; nothing was converted")) << run.err;

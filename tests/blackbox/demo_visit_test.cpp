@@ -33,12 +33,8 @@ std::string visit(const std::vector<Rectangle>& places) {
 class DemoVisit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DemoVisit, RunsWithoutAnyError) {
-    KioskDir made_in;
-    const RunResult made =
-        run_process(VGAKIOSK_TOOL_BINARY, made_in, {"demo", made_in.path().string()});
-    ASSERT_EQ(0, made.exit_status) << made.err;
     KioskDir dir;
-    std::filesystem::copy(made_in.file("kiosk"), dir.path());
+    std::filesystem::copy(demo_kiosk() / "kiosk", dir.path());
     const std::vector<Rectangle> places = read_places(dir.file("catalogue.txt"));
     ASSERT_GE(places.size(), 12u);
 
@@ -57,7 +53,10 @@ TEST_P(DemoVisit, RunsWithoutAnyError) {
     EXPECT_EQ(std::string(GetParam()) == "0" ? 320 : 640, attract->width);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, DemoVisit, ::testing::Values("0", "1", "2"));
+INSTANTIATE_TEST_SUITE_P(Adapters, DemoVisit, ::testing::Values("0", "1", "2"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string("adapter") + info.param;
+                         });
 
 } // namespace
 } // namespace blackbox

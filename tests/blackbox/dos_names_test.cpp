@@ -26,18 +26,9 @@ std::string read_all(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The demo kiosk, written once and copied for each run.
-const KioskDir& demo() {
-    static const KioskDir dir;
-    static const RunResult made =
-        run_process(VGAKIOSK_TOOL_BINARY, dir, {"demo", dir.path().string()});
-    EXPECT_EQ(0, made.exit_status) << made.err;
-    return dir;
-}
-
 // The demo builds its kiosk into DIR/kiosk; only the kiosk's own files are copied.
 void write_demo(const KioskDir& dir) {
-    for (const auto& entry : fs::directory_iterator(demo().path() / "kiosk")) {
+    for (const auto& entry : fs::directory_iterator(demo_kiosk() / "kiosk")) {
         if (entry.is_regular_file() && entry.path().filename().string().front() != '.' &&
             entry.path().filename() != "preview.png") {
             fs::copy_file(entry.path(), dir.path() / entry.path().filename());
@@ -137,7 +128,7 @@ void expect_same_screens(const Visit& copy, const Visit& original) {
 
 class DosCopiedKiosk : public testing::TestWithParam<const char*> {};
 
-// One test for both kinds of copy, so that the demo kiosk is written once.
+// One test for every kind of copy, each compared with one run of the original.
 TEST_P(DosCopiedKiosk, ShowsWhatTheOriginalShows) {
     KioskDir original, upper, lower, moved, moved_lower;
     for (const KioskDir* dir : {&original, &upper, &lower, &moved, &moved_lower}) {

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -90,9 +92,36 @@ void KioskDir::write_text(std::string_view name, std::string_view text) const {
     write_bytes(name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
+std::chrono::milliseconds hang_limit(std::chrono::milliseconds limit) {
+    static const double scale = [] {
+        const char* text = std::getenv("VGAKIOSK_TIMEOUT_SCALE");
+        const double value = text != nullptr ? std::atof(text) : VGAKIOSK_TIMEOUT_SCALE;
+        return value >= 1.0 ? value : 1.0;
+    }();
+    return std::chrono::milliseconds(static_cast<std::int64_t>(limit.count() * scale));
+}
+
+const std::filesystem::path& demo_kiosk() {
+    static const KioskDir own;
+    static const std::filesystem::path path = [] {
+        const char* made = std::getenv("VGAKIOSK_DEMO_DIR");
+        if (made != nullptr && std::filesystem::is_regular_file(std::filesystem::path(made) /
+                                                                "kiosk" / "catalogue.txt")) {
+            return std::filesystem::path(made);
+        }
+        const RunResult result =
+            run_process(VGAKIOSK_TOOL_BINARY, own, {"demo", own.path().string()});
+        if (result.exit_status != 0) {
+            throw std::runtime_error("vgakiosk-tool demo failed: " + result.err);
+        }
+        return own.path();
+    }();
+    return path;
+}
+
 RunResult finish(tool::ChildProcess& child, std::chrono::milliseconds timeout) {
     RunResult result;
-    result.timed_out = !child.finish(std::chrono::steady_clock::now() + timeout);
+    result.timed_out = !child.finish(std::chrono::steady_clock::now() + hang_limit(timeout));
     result.exit_status = child.exit_status();
     result.signal = child.end_signal();
     result.out = child.output();

@@ -40,10 +40,20 @@ struct RunResult {
     std::string err;
 };
 
+// Every time limit here guards against a hang, never a speed: the limits given are
+// ample for the build as made for use on a busy machine, and each is multiplied by
+// the build's VGAKIOSK_TIMEOUT_SCALE (larger for the sanitizers and qemu-user), or by
+// the environment variable of that name.
 constexpr std::chrono::seconds DEFAULT_TIMEOUT{60};
+std::chrono::milliseconds hang_limit(std::chrono::milliseconds limit);
 
-// Waits for child, reading its output; one still running after timeout is killed and
-// the result says it timed out.
+// The demo kiosk as `vgakiosk-tool demo DIR` writes it (DIR/source, DIR/kiosk), made
+// once: by CTest's fixture, which names it in VGAKIOSK_DEMO_DIR, or else once by this
+// process. Tests only read it; one that changes it works on a copy.
+const std::filesystem::path& demo_kiosk();
+
+// Waits for child, reading its output; one still running after hang_limit(timeout) is
+// killed and the result says it timed out.
 RunResult finish(tool::ChildProcess& child, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
 
 // The command that runs a built binary with arguments: the binary itself, or the

@@ -114,8 +114,9 @@ TEST_P(Soak, VisitorsForHoursLeaveMemoryWhereTheFirstHourLeftIt) {
     RecordProperty("rss_kb_last_hour", static_cast<int>(last));
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer holds freed memory back in quarantine, so resident memory grows
-    // with the work done; here the run only has to end cleanly.
-    GTEST_SKIP() << "memory figures are not comparable under AddressSanitizer";
+    // with the work done: the visit's checks above are made, the memory's is not.
+    std::printf("adapter %d: memory not compared under AddressSanitizer\n", adapter);
+    RecordProperty("memory_compared", "no: AddressSanitizer");
 #else
     ASSERT_GT(first, 0);
     EXPECT_LE(last, first * 101 / 100);

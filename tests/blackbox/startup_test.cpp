@@ -150,7 +150,8 @@ void PrintTo(const AdapterArgument& argument, std::ostream* out) {
 class AdapterArgumentReads : public testing::TestWithParam<AdapterArgument> {};
 
 // Plain VGA shows the splash halved in 320 x 200; Paradise and ATI in 640 x 400, told
-// apart by their bank registers.
+// apart by their bank registers. One argument for each adapter: the unit table of
+// adapter_argument holds the rest of its parse rules.
 TEST_P(AdapterArgumentReads, LikeStrtol) {
     Kiosk kiosk;
     kiosk.run_traced("wait 1\nsnapshot splash.ppm\n", GetParam().text);
@@ -167,15 +168,9 @@ TEST_P(AdapterArgumentReads, LikeStrtol) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AdapterArgumentReads,
-    testing::Values(AdapterArgument{"one", "1", Adapter::paradise},
-                    AdapterArgument{"blank_plus_one", " +1", Adapter::paradise},
-                    AdapterArgument{"two", "2", Adapter::ati},
+    testing::Values(AdapterArgument{"blank_plus_one", " +1", Adapter::paradise},
                     AdapterArgument{"two_then_letters", "2abc", Adapter::ati},
-                    AdapterArgument{"zero", "0", Adapter::vga},
-                    AdapterArgument{"three", "3", Adapter::vga},
-                    AdapterArgument{"minus_one", "-1", Adapter::vga},
-                    AdapterArgument{"word", "abc", Adapter::vga},
-                    AdapterArgument{"empty", "", Adapter::vga}),
+                    AdapterArgument{"three", "3", Adapter::vga}),
     [](const testing::TestParamInfo<AdapterArgument>& info) { return info.param.name; });
 
 class Splash : public testing::TestWithParam<const char*> {};

@@ -53,7 +53,7 @@ bool WatchedRun::catches_sigint() const {
 }
 
 bool WatchedRun::wait_until_catching_sigint(std::chrono::milliseconds timeout) {
-    const Clock::time_point deadline = Clock::now() + timeout;
+    const Clock::time_point deadline = Clock::now() + hang_limit(timeout);
     while (running()) {
         if (catches_sigint()) {
             return true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "display/video.h"
@@ -78,7 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
                                          Region{204, 100, 10, 5, 11, 300}, // 412 before, rest after
                                          Region{307, 128, 0, 0, 1, 512}, // exactly at the boundary
                                          Region{307, 0, 0, 0, 1, 128},   // ends at the boundary
-                                         Region{300, 20, 50, 60, 400 - 250, 600})));
+                                         Region{300, 20, 50, 60, 400 - 250, 600})),
+    [](const auto& info) {
+        const Region& r = std::get<1>(info.param);
+        std::string name = std::get<0>(info.param) == ADAPTER_PARADISE ? "paradise" : "ati";
+        for (const int n :
+             {r.dest_row, r.dest_col, r.first_row, r.first_col, r.end_row, r.end_col}) {
+            name += "_" + std::to_string(n);
+        }
+        return name;
+    });
 
 TEST(Presentation, ParadiseSelectsTheFourBanksInOrderThenResetsBothRegisters) {
     fresh_machine();

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <span>
+#include <string>
 
 namespace {
 
@@ -77,7 +79,13 @@ INSTANTIATE_TEST_SUITE_P(Font8x16, MirroredSymbols,
                                          MirrorPair{0x1A, 0x1B, true},  // → ←
                                          MirrorPair{0x18, 0x19, false}, // ↑ ↓
                                          MirrorPair{0x1E, 0x1F, false}  // ▲ ▼
-                                         ));
+                                         ),
+                         [](const testing::TestParamInfo<MirrorPair>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "symbols_%02X_%02X", info.param.first,
+                                           info.param.second);
+                             return std::string(name);
+                         });
 
 TEST(Font8x16, BlocksAndShades) {
     Glyph full = glyph(0xDB);

@@ -49,9 +49,10 @@ fail() {
     exit 1
 }
 
-# Waits for the kiosk to end by itself within the given seconds; its status in STATUS.
+# Waits for the kiosk to end by itself within the given seconds (scaled as
+# hang_seconds does); its status in STATUS.
 wait_for_exit() {
-    local deadline=$((SECONDS + $1))
+    local deadline=$((SECONDS + $(hang_seconds "$1")))
     while kill -0 "$KIOSK_PID" 2>/dev/null; do
         ((SECONDS < deadline)) || fail "the program did not end within $1 s"
         sleep 0.1
@@ -99,9 +100,9 @@ count_lines() {
     grep -Ec "$2" "$1" || true
 }
 
-# wait_for_count FILE PATTERN N SECONDS: until N lines of FILE match.
+# wait_for_count FILE PATTERN N SECONDS: until N lines of FILE match (SECONDS scaled).
 wait_for_count() {
-    local deadline=$((SECONDS + $4))
+    local deadline=$((SECONDS + $(hang_seconds "$4")))
     while ((SECONDS < deadline)); do
         (($(count_lines "$1" "$2") >= $3)) && return 0
         sleep 0.05
@@ -166,7 +167,10 @@ expect_terminated_by_user() {
 test_close() {
     start_kiosk
     wait_for_line "$work/trace.txt" 'mode-set 13' 10 || fail "no splash"
-    close_window "$WINDOW"
+    # The window as it is once the program draws: on a busy machine SDL may replace
+    # its first window later than kiosk_window has looked.
+    WINDOW=$(kiosk_window) || fail "the window did not stay"
+    close_window "$WINDOW" || fail "the window $WINDOW could not be closed"
     expect_terminated_by_user "closing the window"
     echo "close: ok"
 }
@@ -177,10 +181,10 @@ test_no_display() {
     local start=$SECONDS status=0
     (cd "$work/nodisplay" &&
         env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/nodisplay/runtime" \
-            timeout 10 "$program" map.vga cat.txt 0 >out.txt 2>err.txt) || status=$?
+            timeout "$(hang_seconds 10)" "$program" map.vga cat.txt 0 >out.txt 2>err.txt) || status=$?
     local took=$((SECONDS - start))
     ((status == 1)) || fail "exit status $status without a display, not 1"
-    ((took <= 5)) || fail "it took $took s to give up"
+    ((took <= $(hang_seconds 5))) || fail "it took $took s to give up"
     [[ ! -s "$work/nodisplay/out.txt" ]] || fail "standard output was not empty"
     local lines
     lines=$(wc -l <"$work/nodisplay/err.txt")
@@ -216,7 +220,7 @@ test_small() {
     wait_for_line "$work/trace.txt" 'file-open PIC1\.VGA' 30 || fail "no attract show"
     sleep 1
     click_screen_pixel "$window" 160 100 320 200
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + $(hang_seconds 10)))
     until (($(grep -c 'file-open PIC0\.txt' "$work/trace.txt") >= 2)); do
         ((SECONDS < deadline)) || fail "the click did not end the show"
         sleep 0.1

@@ -2,6 +2,12 @@
 # Shared by the window host's end-to-end test and its CPU benchmark (sourced, bash):
 # a small generated kiosk, a private Xvfb, and the vgakiosk window on it.
 
+# hang_seconds N: a limit of N seconds that guards against a hang, never a speed,
+# times VGAKIOSK_TIMEOUT_SCALE (which CTest sets larger for the slower builds).
+hang_seconds() {
+    echo $(($1 * ${VGAKIOSK_TIMEOUT_SCALE:-1}))
+}
+
 # make_kiosk DIR: the fixed files, a map, a catalogue of two places, their pictures
 # and texts. Place 0 is x 40-150, y 50-120 on the browser screen; place 1 x 60-180,
 # y 140-200.
@@ -35,7 +41,7 @@ start_xvfb() {
     Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$fd_file" >/dev/null 2>&1 &
     # shellcheck disable=SC2034
     XVFB_PID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq $((100 * $(hang_seconds 1)))); do
         if [[ -s "$fd_file" ]]; then
             DISPLAY=":$(tr -d '[:space:]' <"$fd_file")"
             export DISPLAY
@@ -47,9 +53,10 @@ start_xvfb() {
     return 1
 }
 
-# wait_for_line FILE PATTERN SECONDS: until a line of FILE matches the extended regex.
+# wait_for_line FILE PATTERN SECONDS: until a line of FILE matches the extended regex
+# (SECONDS as hang_seconds scales them).
 wait_for_line() {
-    local deadline=$((SECONDS + $3))
+    local deadline=$((SECONDS + $(hang_seconds "$3")))
     while ((SECONDS < deadline)); do
         if [[ -f "$1" ]] && grep -Eq "$2" "$1"; then
             return 0
@@ -64,7 +71,7 @@ wait_for_line() {
 # (SDL may replace its first window when it sets up the renderer).
 kiosk_window() {
     local id previous=
-    for _ in $(seq 100); do
+    for _ in $(seq $((100 * $(hang_seconds 1)))); do
         id=$(xdotool search --onlyvisible --name '^vgakiosk$' 2>/dev/null | tail -n 1) || true
         if [[ -n "$id" && "$id" == "$previous" ]]; then
             echo "$id"

@@ -15,11 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The service shows the new kiosk at once. A failure is reported; the kiosk stays
-// deployed and the service shows it at its next start.
+// The service shows the new kiosk at once, also when the kiosk before it had
+// failed so often that systemd stopped the unit at its start limit, which a
+// restart alone does not lift. A failure is reported; the kiosk stays deployed and
+// the service shows it at its next start. systemctl by its path: children are
+// started without a search of PATH.
 int restart_service() {
     std::fflush(stdout);
-    ChildProcess systemctl({"systemctl", "restart", "vgakiosk"}, ".", true);
+    ChildProcess reset({"/usr/bin/systemctl", "reset-failed", "vgakiosk"}, ".", true);
+    reset.finish(std::chrono::steady_clock::now() + std::chrono::minutes(1));
+    ChildProcess systemctl({"/usr/bin/systemctl", "restart", "vgakiosk"}, ".", true);
     const bool ended = systemctl.finish(std::chrono::steady_clock::now() + std::chrono::minutes(2));
     if (ended && systemctl.exit_status() == 0) {
         std::printf("restarted vgakiosk.service\n");

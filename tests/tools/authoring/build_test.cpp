@@ -9,10 +9,10 @@
 #include "authoring/manifest.h"
 #include "authoring/map_geometry.h"
 #include "authoring/panel_text.h"
-#include "demo/demo_kiosk.h"
 #include "image/image_io.h"
 #include "support/atomic_file.h"
 #include "support/tool_error.h"
+#include "tools/support/demo_copy.h"
 #include "tools/support/temp_dir.h"
 
 namespace {
@@ -282,8 +282,7 @@ TEST(Build, ReplacesItsOutputWholeOrNotAtAllAndNeverAnotherDirectory) {
 
 TEST(Build, RebuildAfterOneEditedTextMakesOnlyThatText) {
     const TempDir dir;
-    const demo::DemoBuild demo = demo::write_demo_kiosk(dir.path());
-    ASSERT_EQ(0, demo.build.errors);
+    const tool_tests::DemoCopy demo = tool_tests::copy_demo(dir);
     const std::string before = read_whole_file(demo.kiosk + "/PINES.VGA");
     write_file_atomically(demo.source + "/texts/bay.txt", "Saltmarsh Bay\n\nClosed today.\n");
     const BuildResult again = build_kiosk({demo.source, demo.kiosk, nullptr});

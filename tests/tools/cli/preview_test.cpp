@@ -6,7 +6,7 @@
 
 #include "demo/demo_kiosk.h"
 #include "preview/preview.h"
-#include "tools/support/temp_dir.h"
+#include "tools/support/demo_copy.h"
 
 #ifdef VGAKIOSK_BINARY
 
@@ -17,7 +17,7 @@ using tool_tests::TempDir;
 
 TEST(Preview, ShowsTheBrowserTheKioskDrawsAndEveryEntry) {
     const TempDir dir;
-    const demo::DemoBuild demo = demo::write_demo_kiosk(dir.path());
+    const tool_tests::DemoCopy demo = tool_tests::copy_demo(dir);
     const Preview preview = make_preview(
         {demo.kiosk, demo::MAP_NAME, demo::CATALOGUE_NAME, VGAKIOSK_BINARY, 1, {}, {}});
     EXPECT_TRUE(preview.kiosk_output.empty()) << preview.kiosk_output;
@@ -33,7 +33,7 @@ TEST(Preview, ShowsTheBrowserTheKioskDrawsAndEveryEntry) {
 
 TEST(Preview, TellsWhenTheKioskEndsBeforeItsBrowserIsComplete) {
     const TempDir dir;
-    const demo::DemoBuild demo = demo::write_demo_kiosk(dir.path());
+    const tool_tests::DemoCopy demo = tool_tests::copy_demo(dir);
     std::filesystem::remove(demo.kiosk + "/text1.vga");
     const Preview preview = make_preview(
         {demo.kiosk, demo::MAP_NAME, demo::CATALOGUE_NAME, VGAKIOSK_BINARY, 1, {}, {}});
@@ -46,7 +46,7 @@ TEST(Preview, TellsWhenTheKioskEndsBeforeItsBrowserIsComplete) {
 // content, and keeps only those it uses; made afresh, they give the same sheet.
 TEST(Preview, KeepsThumbnailsBetweenBuildsByThePicturesContent) {
     const TempDir dir;
-    const demo::DemoBuild demo = demo::write_demo_kiosk(dir.path());
+    const tool_tests::DemoCopy demo = tool_tests::copy_demo(dir);
     auto preview = [&](const std::string& from, const std::string& to) {
         return make_preview(
             {demo.kiosk, demo::MAP_NAME, demo::CATALOGUE_NAME, VGAKIOSK_BINARY, 1, from, to});
@@ -78,7 +78,7 @@ TEST(Preview, KeepsThumbnailsBetweenBuildsByThePicturesContent) {
 // where the browser has made DAC entry 16 black; the cube's green on plain VGA.
 TEST(Preview, ShowsPicturesAsTheChosenAdapterShowsThem) {
     const TempDir dir;
-    const demo::DemoBuild demo = demo::write_demo_kiosk(dir.path());
+    const tool_tests::DemoCopy demo = tool_tests::copy_demo(dir);
     dir.write("kiosk/PORT1.VGA", std::string(256000, '\x10'));
     for (int adapter : {0, 1, 2}) {
         const Preview preview = make_preview(

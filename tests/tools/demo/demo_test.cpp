@@ -7,7 +7,7 @@
 #include "content/check.h"
 #include "demo/demo_kiosk.h"
 #include "support/atomic_file.h"
-#include "tools/support/temp_dir.h"
+#include "tools/support/demo_copy.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(Demo, WritesEveryFileAtItsExactSizeAndTheSameEachTime) {
 
 TEST(Demo, PassesCheckWithoutAWarning) {
     const TempDir dir;
-    const demo::DemoBuild demo = demo::write_demo_kiosk(dir.path());
+    const tool_tests::DemoCopy demo = tool_tests::copy_demo(dir);
     const CheckReport report = check_kiosk({demo.kiosk, demo::MAP_NAME, demo::CATALOGUE_NAME, {}});
     for (const Finding& f : report.findings) {
         ADD_FAILURE() << format_finding(f);
@@ -75,7 +75,7 @@ TEST(Demo, PassesCheckWithoutAWarning) {
 
 TEST(Demo, TextsAreCodePage437WithCrLfAndSomeUseItsLettersAndBoxes) {
     const TempDir dir;
-    const demo::DemoBuild demo = demo::write_demo_kiosk(dir.path());
+    const tool_tests::DemoCopy demo = tool_tests::copy_demo(dir);
     int accented = 0;
     int boxes = 0;
     for (const std::string& name : files_in(demo.kiosk)) {

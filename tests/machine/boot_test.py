@@ -1,0 +1,423 @@
+#!/usr/bin/python3
+"""The kiosk machine, booted: the image of scripts/make-image in qemu-system-x86_64
+with its standard VGA (bochs-drm), a USB tablet, QMP and a serial console. Each boot
+runs on a copy-on-write overlay of one base disk; each scenario checks several things
+in the boots it needs. The screens must equal the headless host's snapshots of the
+same moments, letterboxed as the display shows them.
+
+usage: boot_test.py IMAGE PLAIN_IMAGE BUILD_DIR WORK_DIR [--figures FILE] [--only NAME,...]
+
+IMAGE is the kiosk machine's, PLAIN_IMAGE a fresh Debian with the package in /root,
+for the README's steps."""
+
+import argparse
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import screens  # noqa: E402
+from qemu_machine import Machine, Timeout, wait_until  # noqa: E402
+
+COMMAND = ["island.vga", "catalogue.txt", "1"]
+# The second kiosk that deploys switch to: the same files at plain VGA, whose
+# screens differ from the first's everywhere.
+OTHER_COMMAND = ["island.vga", "catalogue.txt", "0"]
+
+# Points of the browser's 640 x 480 screen: a place with two pictures (the
+# lighthouse), two buttons, and a point on nothing that ends a picture.
+PLACE = (204, 126)
+SHOW_IMAGE = (300, 70)
+NEXT_IMAGE = (300, 198)
+AWAY = (300, 100)
+
+# The visit: each step's name, what the headless script does before the snapshot,
+# where the visitor clicks on the machine and the mode on screen then, and how long
+# the machine may take to show the step.
+BROWSER, PICTURE = (640, 480), (640, 400)
+VISIT = [
+    ("splash", "wait 2\n", None, None, None),
+    ("browser", "wait 7\n", None, None, 12),
+    ("attract", "wait 5\n", None, None, 12),
+    ("attract-ended", "click %d %d\nwait 2\n" % AWAY, AWAY, PICTURE, 5),
+    ("place", "click %d %d\nwait 1\n" % PLACE, PLACE, BROWSER, 5),
+    ("picture", "click %d %d\nwait 2\n" % SHOW_IMAGE, SHOW_IMAGE, BROWSER, 5),
+    ("back", "click %d %d\nwait 1\n" % AWAY, AWAY, PICTURE, 5),
+    ("next", "click %d %d\nwait 1\n" % NEXT_IMAGE, NEXT_IMAGE, BROWSER, 5),
+]
+
+# Boot progress on the serial console, where systemd reports each unit.
+MULTI_USER = r"Reached target .*Multi-User System"
+
+# When the power goes during a deploy: shares of the time a whole deploy takes on
+# the same machine, from the command typed to its end. Its commit point comes at
+# about a third (0.6 to 0.8 s of 1.4 to 1.8 s under TCG): the restart takes the rest.
+DEPLOY_CUTS = [0.2, 0.4, 0.7]
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+class Run:
+    def __init__(self, args):
+        self.args = args
+        self.work = os.path.abspath(args.work)
+        self.build = os.path.abspath(args.build)
+        self.failures = []
+        self.figures = {}
+        self.log = open(os.path.join(self.work, "machine.log"), "ab")
+        self.base = os.path.join(self.work, "base.qcow2")
+        self.plain = os.path.join(self.work, "plain.qcow2")
+        for image, disk in ((args.image, self.base), (args.plain_image, self.plain)):
+            subprocess.run(["qemu-img", "convert", "-O", "qcow2", os.path.abspath(image), disk],
+                           check=True)
+        self.accel = None
+        self.kiosk = os.path.join(self.work, "demo", "kiosk")
+        subprocess.run([os.path.join(self.build, "vgakiosk-tool"), "demo",
+                        os.path.join(self.work, "demo")], check=True, stdout=subprocess.DEVNULL)
+        self.expected = {}
+        for adapter, command in (("first", COMMAND), ("other", OTHER_COMMAND)):
+            out = os.path.join(self.work, "expected-" + adapter)
+            os.makedirs(out, exist_ok=True)
+            self.expected[adapter] = screens.headless_snapshots(
+                os.path.join(self.build, "vgakiosk"), self.kiosk, command,
+                [(name, before) for name, before, _, _, _ in VISIT], out)
+
+    # -- machines ------------------------------------------------------------
+
+    def disk(self, name, base=None):
+        path = os.path.join(self.work, name + ".qcow2")
+        if os.path.exists(path):
+            os.unlink(path)
+        subprocess.run(["qemu-img", "create", "-q", "-f", "qcow2", "-b", base or self.base, "-F",
+                        "qcow2", path], check=True)
+        return path
+
+    def boot(self, disk, splash=None):
+        """Powers the machine on and waits for multi-user.target, and meanwhile for
+        the splash when given: the seconds since power-on of each are noted on the
+        machine. The first boot tries KVM when /dev/kvm is there, and falls back to
+        TCG for good when KVM stops the guest with an error or it has not reached
+        systemd within 30 s."""
+        candidates = [self.accel] if self.accel else (
+            ["kvm", "tcg"] if os.access("/dev/kvm", os.W_OK) else ["tcg"])
+        for accel in candidates:
+            machine = Machine(self.work, disk, accel, self.log)
+            machine.power_on()
+            machine.multi_user_at = machine.splash_at = None
+            try:
+                if self.accel is None and accel == "kvm":
+                    machine.wait_for_progress(30)
+
+                def booted():
+                    if machine.multi_user_at is None and re.search(
+                            MULTI_USER, machine.serial_since(0)):
+                        machine.multi_user_at = machine.since_power_on()
+                    if splash is not None and machine.splash_at is None and screens.shows(
+                            self.screen(machine, "boot"), splash):
+                        machine.splash_at = machine.since_power_on()
+                    return machine.multi_user_at is not None and (
+                        splash is None or machine.splash_at is not None or
+                        machine.since_power_on() > machine.multi_user_at + 60)
+                wait_until("multi-user.target", 300, booted, 0.1)
+            except Timeout:
+                machine.power_cut()
+                if accel == candidates[-1]:
+                    raise
+                print("note: the guest did not boot under KVM; using TCG")
+                continue
+            if self.accel is None:
+                self.accel = accel
+                print("note: booting under %s" % accel.upper())
+            print("ok boot: multi-user.target after %.1f s" % machine.multi_user_at)
+            return machine
+
+    def check(self, what, condition, detail=""):
+        if condition:
+            print("ok " + what)
+        else:
+            print("FAILED " + what + (": " + detail if detail else ""))
+            self.failures.append(what)
+        return condition
+
+    def screen(self, machine, name):
+        path = os.path.join(self.work, "shown-%s.ppm" % name)
+        machine.screendump(path)
+        return screens.read_ppm(path)
+
+    def wait_for_screen(self, machine, expected, timeout, name):
+        """Waits until the display shows expected; the seconds since power-on then."""
+        last = []
+
+        def shown():
+            last[:] = [self.screen(machine, name)]
+            return screens.shows(last[0], expected)
+        try:
+            wait_until("the screen %s" % name, timeout, shown, 0.1)
+            return machine.since_power_on()
+        except Timeout:
+            return None
+
+    def show_point(self, machine, point, mode):
+        display = self.screen(machine, "pointer")
+        x, y = screens.display_point(*point, *mode, display.width, display.height)
+        return x, y, display.width, display.height
+
+    # -- scenarios -----------------------------------------------------------
+
+    def scenario_power_on(self):
+        """Power on to the kiosk: the splash and every screen of a visit are the
+        headless host's, the boot is clean, Esc and SIGKILL bring the kiosk back, a
+        broken kiosk stops and a deploy mends it."""
+        expected = self.expected["first"]
+        machine = self.boot(self.disk("power-on"), expected["splash"])
+        try:
+            visited = self.check_visit(machine, expected)
+            machine.login(120)
+            if visited:
+                self.measure_idle(machine)
+            self.check_boot(machine)
+            self.check_restarts(machine, expected)
+            self.check_broken_kiosk(machine)
+        finally:
+            machine.power_off()
+
+    def check_visit(self, machine, expected):
+        if not self.check("power-on: the splash on screen", machine.splash_at is not None):
+            return False
+        ratio = machine.splash_at / machine.multi_user_at
+        self.figures.update(splash_s=round(machine.splash_at, 1),
+                            multi_user_s=round(machine.multi_user_at, 1),
+                            splash_ratio=round(ratio, 3))
+        print("note: splash after %.1f s, multi-user.target after %.1f s: ratio %.2f" %
+              (machine.splash_at, machine.multi_user_at, ratio))
+        for name, _, point, mode, timeout in VISIT[1:]:
+            if point is not None:
+                machine.click(*self.show_point(machine, point, mode))
+            shown = self.wait_for_screen(machine, expected[name], timeout, name)
+            if not self.check("visit: %s as headless" % name, shown is not None):
+                return False
+        return True
+
+    def check_restarts(self, machine, expected):
+        """Esc in the browser, then SIGKILL: each time the kiosk is back on screen."""
+        machine.key("esc")
+        again = self.wait_for_screen(machine, expected["splash"], 15, "after-esc")
+        self.check("Esc: the kiosk ends and is back on screen", again is not None)
+        output, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager")
+        self.check("Esc: the kiosk's message in the journal",
+                   "Program terminated by user..." in output, output[-500:])
+        self.wait_for_screen(machine, expected["browser"], 15, "browser-again")
+        machine.shell("systemctl kill -s KILL vgakiosk")
+        killed = time.monotonic()
+        back = self.wait_for_screen(machine, expected["splash"], 15, "after-kill")
+        self.check("SIGKILL: the splash back within 10 s",
+                   back is not None and time.monotonic() - killed <= 10,
+                   "%.1f s" % (time.monotonic() - killed))
+
+    def check_boot(self, machine):
+        failed, _ = machine.shell("systemctl --failed --no-legend --plain | grep -v vgakiosk",
+                                  check=False)
+        self.check("boot: no unit failed but the kiosk's", failed.strip() == "", failed)
+        mounts, _ = machine.shell("findmnt -no TARGET,OPTIONS / ; findmnt -no TARGET,OPTIONS /data")
+        self.check("boot: the root read-only, the data journalled",
+                   " ro," in mounts and "data=journal" in mounts, mounts)
+        enabled, _ = machine.shell("systemctl is-enabled vgakiosk getty@tty1", check=False)
+        self.check("boot: the kiosk enabled, no login prompt on its console",
+                   enabled.split() == ["enabled", "masked"], enabled)
+        journal, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager | head -n 20")
+        active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
+        self.check("boot: the kiosk runs", active.strip() == "active", journal)
+
+    def measure_idle(self, machine):
+        """The kiosk left alone on its browser: processor time and wake-ups over 10 s."""
+        script = ("p=$(systemctl show -P MainPID vgakiosk); "
+                  "c() { awk '{print $14+$15}' /proc/$p/stat; }; "
+                  "w() { cat /proc/$p/task/*/status | awk '/^voluntary_ctxt_switches/ {s+=$2} END {print s}'; }; "
+                  "c1=$(c); w1=$(w); sleep 10; c2=$(c); w2=$(w); "
+                  "echo \"idle $((c2-c1)) $((w2-w1)) $(getconf CLK_TCK)\"")
+        output, _ = machine.shell(script)
+        ticks, wakeups, hz = output.split("idle ")[1].split()[:3]
+        cpu = int(ticks) / int(hz) / 10 * 100
+        self.figures.update(idle_cpu_percent=round(cpu, 2), idle_wakeups_per_s=int(wakeups) / 10)
+        print("note: idle: %.2f %% of a core, %.1f wake-ups a second" % (cpu, int(wakeups) / 10))
+
+    def check_broken_kiosk(self, machine):
+        """A kiosk without first.vga: the journal names the file and the unit stops at
+        its start limit; a deploy of a good kiosk brings the kiosk back."""
+        good, _ = machine.shell("readlink -f /srv/vgakiosk/current")
+        machine.shell("cp -a /srv/vgakiosk/current/. /srv/vgakiosk/broken && "
+                      "rm /srv/vgakiosk/broken/first.vga && "
+                      "ln -sfn broken /srv/vgakiosk/current.new && "
+                      "mv -T /srv/vgakiosk/current.new /srv/vgakiosk/current && "
+                      "systemctl restart vgakiosk")
+        try:
+            # Restarted always, the unit fails only at its start limit.
+            wait_until("the start limit", 120, lambda: machine.shell(
+                "systemctl is-failed vgakiosk", check=False)[0].strip() == "failed", 2)
+            stopped = True
+        except Timeout:
+            stopped = False
+        self.check("broken kiosk: stopped at the start limit", stopped)
+        journal, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager | tail -n 30")
+        self.check("broken kiosk: the journal names first.vga and the start limit",
+                   "'first.vga' in /srv/vgakiosk/broken: not found" in journal and
+                   "Start request repeated too quickly" in journal, journal)
+        machine.shell("vgakiosk-tool deploy %s %s" % (good.strip(), " ".join(COMMAND)), 120)
+        back = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "deployed")
+        self.check("broken kiosk: runs again after a deploy of a good kiosk", back is not None)
+
+    def deployed(self, machine):
+        """The kiosk current names, checked as the service reads it: its directory
+        and its adapter."""
+        output, _ = machine.shell(
+            "cd /srv/vgakiosk/current && . ./kiosk.env && "
+            "vgakiosk-tool check --dir . $KIOSK_MAP $KIOSK_CATALOGUE $KIOSK_ADAPTER >/dev/null && "
+            "echo \"kiosk $(readlink /srv/vgakiosk/current) $KIOSK_ADAPTER\"", check=False)
+        words = output.split("kiosk ")[-1].split() if "kiosk " in output else []
+        return (words[0], "first" if words[1] == COMMAND[2] else "other") if len(words) == 2 else None
+
+    def scenario_power_cuts(self):
+        """Power cuts at ever later moments of deploys that switch between two
+        kiosks: after each the next boot shows the old kiosk or the new one, whole,
+        and the service runs it."""
+        disk = self.disk("power-cuts")
+        machine = self.boot(disk)
+        try:
+            machine.login(120)
+            _, status = machine.shell("vgakiosk-tool deploy --help >/dev/null", check=False)
+            if not self.check("power cuts: vgakiosk-tool deploy is installed", status == 0):
+                return
+            # A whole deploy, timed: the cuts fall at shares of its time.
+            machine.shell("cp -a /srv/vgakiosk/current/. /tmp/next")
+            started = time.monotonic()
+            output, status = machine.shell("vgakiosk-tool deploy /tmp/next %s" %
+                                           " ".join(COMMAND), 120, check=False)
+            whole = time.monotonic() - started
+            shown = self.deployed(machine)
+            if not self.check("power cuts: a deploy on the read-only machine",
+                              status == 0 and shown is not None, output):
+                return
+            print("note: a deploy takes %.1f s" % whole)
+            for cut, share in enumerate(DEPLOY_CUTS, 1):
+                old = shown
+                new = "other" if old[1] == "first" else "first"
+                command = COMMAND if new == "first" else OTHER_COMMAND
+                delay = share * whole
+                machine.shell("rm -rf /tmp/next && cp -a /srv/vgakiosk/current/. /tmp/next")
+                machine.type("vgakiosk-tool deploy /tmp/next %s\n" % " ".join(command))
+                time.sleep(delay)
+                machine.power_cut()
+                machine = self.boot(disk)
+                splash = self.wait_for_any_screen(machine, "splash", 60)
+                browser = self.wait_for_any_screen(machine, "browser", 30)
+                machine.login(120)
+                shown = self.deployed(machine)
+                self.check("power cut %d (%.1f s into a deploy): one kiosk, whole, on screen"
+                           % (cut, delay), shown is not None and shown[1] in splash & browser,
+                           "splash of %s, browser of %s, current %s" % (splash, browser, shown))
+                self.check("power cut %d (%.1f s into a deploy): current is the old kiosk or "
+                           "the new one, whole" % (cut, delay),
+                           shown is not None and (shown == old or shown[1] == new),
+                           "%s, was %s" % (shown, old))
+                if shown is None:
+                    return
+                print("note: power cut %d left the %s kiosk" %
+                      (cut, "old" if shown == old else "new"))
+        finally:
+            machine.power_off()
+
+    def wait_for_any_screen(self, machine, names, timeout):
+        """The kiosks whose screen (of names, a name or a tuple) the display shows,
+        waiting up to timeout; empty when it shows none. Both kiosks' browsers are
+        the same screen."""
+        names = (names,) if isinstance(names, str) else names
+        found = []
+
+        def shown():
+            display = self.screen(machine, names[0])
+            found[:] = [kiosk for kiosk, expected in self.expected.items()
+                        if any(screens.shows(display, expected[name]) for name in names)]
+            return found
+        try:
+            wait_until("a kiosk's %s" % " or ".join(names), timeout, shown, 0.1)
+        except Timeout:
+            pass
+        return set(found)
+
+    def scenario_readme(self):
+        """The README's steps on a fresh Debian, typed as printed on the serial
+        console, from installing the package to the kiosk on screen, also after a
+        power cut."""
+        disk = self.disk("readme", base=self.plain)
+        machine = self.boot(disk)
+        try:
+            machine.login(120)
+            for command in self.readme_commands():
+                machine.shell(command, 300)
+                print("ok README: %s" % command)
+            active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
+            self.check("README: the kiosk runs", active.strip() == "active", active)
+            # The deploy started the kiosk a few seconds ago: its splash or its browser.
+            self.check("README: the kiosk on screen", "first" in self.wait_for_any_screen(
+                machine, ("splash", "browser"), 30))
+            # ext4 commits its journal every 5 s: by then the unit's enabling, which
+            # systemctl does not sync, is on the disk.
+            time.sleep(10)
+            machine.power_cut()
+            machine = self.boot(disk)
+            machine.login(120)
+            self.check("README: the kiosk on screen after a power cut", "first" in
+                       self.wait_for_any_screen(machine, ("splash", "browser"), 60))
+            active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
+            self.check("README: the kiosk runs after a power cut", active.strip() == "active",
+                       active)
+        finally:
+            machine.power_off()
+
+    def readme_commands(self):
+        """The commands of the README's steps from a fresh Debian to a kiosk."""
+        with open(os.path.join(ROOT, "README.md")) as f:
+            text = f.read()
+        section = text.split("### From a fresh Debian to a kiosk")[1].split("\n### ")[0]
+        return [line.strip() for line in section.split("\n")
+                if line.startswith("       ") and line.strip()]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("image")
+    parser.add_argument("plain_image")
+    parser.add_argument("build")
+    parser.add_argument("work")
+    parser.add_argument("--figures")
+    parser.add_argument("--only", default="power_on,power_cuts,readme")
+    args = parser.parse_args()
+    # Ended from outside (a stage's time limit), the run still powers its machine off.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("boot test: terminated"))
+    os.makedirs(args.work, exist_ok=True)
+    run = Run(args)
+    started = time.monotonic()
+    for name in args.only.split(","):
+        print("== %s" % name)
+        try:
+            getattr(run, "scenario_" + name)()
+        except Exception as error:  # the next scenario still runs
+            run.check("%s ran to its end" % name, False, str(error))
+    print("note: the boot tests took %.0f s under %s" % (time.monotonic() - started, run.accel))
+    if args.figures:
+        run.figures["accel"] = run.accel
+        with open(args.figures, "w") as f:
+            json.dump(run.figures, f, indent=1)
+    if run.failures:
+        print("boot test FAILED: %s" % ", ".join(run.failures))
+        return 1
+    print("boot test passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,68 @@
+"""What the kiosk machine's display shows, against what the headless host shows.
+
+The display shows each mode at its 4:3 CRT shape, as large as it fits, centred
+between black bars, each of the mode's pixels a block of whole display pixels. A
+block's centre lies at least a third of a pixel from its edges at any scale of 1.5
+or more, so the display pixel under each block's centre is that mode pixel's
+colour whichever way the host rounds its block edges: sampled there, the display
+gives back the mode's screen pixel for pixel."""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from ppm import Picture, read_ppm  # noqa: E402
+
+
+def fit_4_3(width, height):
+    """The largest 4:3 rectangle centred in width x height, as the hosts place it."""
+    if width * 3 > height * 4:
+        view_width, view_height = height * 4 // 3, height
+    else:
+        view_width, view_height = width, width * 3 // 4
+    return (width - view_width) // 2, (height - view_height) // 2, view_width, view_height
+
+
+def display_point(x, y, mode_width, mode_height, display_width, display_height):
+    """The display point at the centre of the block of mode pixel (x, y)."""
+    left, top, width, height = fit_4_3(display_width, display_height)
+    return (left + (x + 0.5) * width / mode_width, top + (y + 0.5) * height / mode_height)
+
+
+def as_mode(display, mode_width, mode_height):
+    """The mode's screen as the display shows it: the pixel under each block's centre."""
+    rgb = bytearray()
+    for y in range(mode_height):
+        for x in range(mode_width):
+            px, py = display_point(x, y, mode_width, mode_height, display.width, display.height)
+            rgb += display.pixel(int(px), int(py))
+    return Picture(mode_width, mode_height, bytes(rgb))
+
+
+def bars_are_black(display):
+    left, top, width, height = fit_4_3(display.width, display.height)
+    for y in range(0, display.height, 8):
+        for x in list(range(0, left, 4)) + list(range(left + width, display.width, 4)):
+            if display.pixel(x, y) != b"\0\0\0":
+                return False
+    return all(display.pixel(x, y) == b"\0\0\0" for x in range(0, display.width, 8)
+               for y in list(range(0, top)) + list(range(top + height, display.height)))
+
+
+def shows(display, expected):
+    """Whether the display shows expected, letterboxed, and nothing else."""
+    return (as_mode(display, expected.width, expected.height).rgb == expected.rgb and
+            bars_are_black(display))
+
+
+def headless_snapshots(vgakiosk, kiosk, command, steps, out):
+    """Runs the kiosk headless through steps [(name, script before its snapshot)]
+    and returns {name: Picture}."""
+    script = "".join(before + "snapshot %s/%s.ppm\n" % (out, name) for name, before in steps)
+    path = "%s/headless.script" % out
+    with open(path, "w") as f:
+        f.write(script)
+    subprocess.run([vgakiosk, "--headless", "--input", path, *command], cwd=kiosk, check=True,
+                   stdout=subprocess.DEVNULL)
+    return {name: read_ppm("%s/%s.ppm" % (out, name)) for name, _ in steps}
