@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "authoring/build.h"
-#include "cli/preview.h"
 #include "demo/demo_kiosk.h"
 #include "image/image_io.h"
+#include "preview/preview.h"
 #include "support/atomic_file.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "authoring/build.h"
 #include "authoring/panel_text.h"
-#include "cli/preview.h"
 #include "image/image_io.h"
+#include "preview/preview.h"
 #include "support/atomic_file.h"
 
 namespace {

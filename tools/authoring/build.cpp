@@ -8,21 +8,22 @@
 #include <set>
 #include <sstream>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "authoring/build_cache.h"
+#include "authoring/build_entries.h"
+#include "authoring/check_notes.h"
 #include "authoring/kiosk_file_names.h"
 #include "authoring/map_geometry.h"
 #include "authoring/panel_text.h"
-#include "authoring/shared_bounds.h"
+#include "authoring/shared_bound_mending.h"
 #include "authoring/strips.h"
 #include "content/check.h"
 #include "content/convert.h"
 #include "content/findings.h"
 #include "content/outline_overlaps.h"
 #include "image/image_io.h"
-#include "kiosk_format/catalogue_format.h"
 #include "kiosk_format/files.h"
+#include "preview/preview.h"
 #include "support/atomic_file.h"
 #include "support/counted.h"
 #include "support/directory_replacement.h"
@@ -40,9 +41,6 @@ namespace {
 // Part of every output's key: a change to how outputs are made makes them all anew.
 constexpr const char* RECIPE = "vgakiosk-build 2";
 
-// A name fills a catalogue line at most.
-constexpr std::size_t MAX_NAME = CATALOGUE_LINE_CHARACTERS;
-
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -57,14 +55,6 @@ std::string cp437_line(const std::string& utf8) {
     }
     return s;
 }
-
-struct Entry {
-    const PlaceSource* place;
-    const PictureSource* picture;
-    int picture_number; // from 1 within its place
-    std::string file;
-    std::string text_file;
-};
 
 class Builder {
   public:
@@ -100,7 +90,7 @@ class Builder {
 
         make_strips();
         make_map();
-        for (const Entry& e : entries_) {
+        for (const BuildEntry& e : entries_) {
             make_picture(e);
             make_text(e);
         }
@@ -114,6 +104,9 @@ class Builder {
         report_overlaps();
         if (result_.errors > 0) {
             return result_;
+        }
+        if (!request_.preview_kiosk.empty()) {
+            make_preview_png();
         }
         if (request_.finish) {
             request_.finish(staging_.string(), manifest_, check_);
@@ -133,6 +126,19 @@ class Builder {
     }
 
   private:
+    // The preview is reported, not a reason to lose the build.
+    void make_preview_png() {
+        try {
+            const Preview preview =
+                make_build_preview(staging_.string(), request_.out_dir, manifest_.map_file,
+                                   manifest_.catalogue_file, request_.preview_kiosk, check_);
+            write_png((staging_ / "preview.png").string(), preview.sheet);
+            result_.preview_kiosk_output = preview.kiosk_output;
+        } catch (const ToolError& e) {
+            result_.preview_error = e.what();
+        }
+    }
+
     // "kiosk.toml:LINE: place 'NAME', picture N (FILE): error: what"
     void note(Severity severity, int line, const std::string& where, const std::string& what) {
         std::string text = manifest_path_;
@@ -150,11 +156,6 @@ class Builder {
         if (severity != Severity::note) {
             ++(severity == Severity::error ? result_.errors : result_.warnings);
         }
-    }
-    static std::string place_of(const PlaceSource& p) { return "place '" + p.name + "'"; }
-    static std::string picture_of(const Entry& e) {
-        return place_of(*e.place) + ", picture " + std::to_string(e.picture_number) + " (" +
-               manifest_file_name(e.file) + ")";
     }
 
     std::string source_path(const std::string& name) const { return (source_ / name).string(); }
@@ -280,7 +281,7 @@ class Builder {
                                     place.pictures[i].file.value_or(""), ""});
             }
         }
-        for (Entry& e : entries_) {
+        for (BuildEntry& e : entries_) {
             if (e.file.empty()) {
                 continue;
             }
@@ -296,7 +297,7 @@ class Builder {
         // number leaves six for the base): the last number given to each such group,
         // so that thousands of pictures are not each tried against every name before.
         std::map<std::string, int> last_number;
-        for (Entry& e : entries_) {
+        for (BuildEntry& e : entries_) {
             if (!e.file.empty()) {
                 continue;
             }
@@ -480,7 +481,7 @@ class Builder {
         }
     }
 
-    void make_picture(const Entry& e) {
+    void make_picture(const BuildEntry& e) {
         const auto key =
             source_key(e.picture->photo, e.picture->line, picture_of(e), "the photograph");
         if (!key) {
@@ -493,7 +494,7 @@ class Builder {
                [&](std::string&) { return converted(e.picture->photo, RawKind::picture); });
     }
 
-    void make_text(const Entry& e) {
+    void make_text(const BuildEntry& e) {
         std::string utf8;
         if (e.picture->text) {
             utf8 = *e.picture->text;
@@ -549,7 +550,7 @@ class Builder {
 
     void write_catalogue() {
         std::string text = std::to_string(entries_.size() - 1) + "\r\n";
-        for (const Entry& e : entries_) {
+        for (const BuildEntry& e : entries_) {
             const ScreenRect s = screen_of(*e.place);
             text += std::to_string(s.top) + "," + std::to_string(s.left) + "," +
                     std::to_string(s.bottom) + "," + std::to_string(s.right) + "\r\n" + e.file +
@@ -564,33 +565,9 @@ class Builder {
     // catalogue's. Shared bounds and outlines off the map are reported by name below.
     void run_check() {
         check_ = check_kiosk({staging_.string(), manifest_.map_file, manifest_.catalogue_file, {}});
-        const CheckReport& report = check_;
-        std::map<std::string, const Entry*> by_text;
-        for (const Entry& e : entries_) {
-            by_text[(staging_ / e.text_file).string()] = &e;
-        }
-        const std::string catalogue = (staging_ / manifest_.catalogue_file).string();
-        for (const Finding& f : report.findings) {
-            if (f.message.find(" shares its ") != std::string::npos ||
-                f.message.find(" shares bounds with ") != std::string::npos ||
-                f.message.find(" reaches outside the map") != std::string::npos ||
-                f.message.find(" overlaps ") != std::string::npos) {
-                continue;
-            }
-            if (f.file == catalogue && f.line >= 2) {
-                const Entry& e =
-                    entries_[std::min<std::size_t>((f.line - 2) / 2, entries_.size() - 1)];
-                if ((f.line - 2) % 2 == 0) {
-                    note(f.severity, e.place->outline_line, place_of(*e.place), f.message);
-                } else {
-                    note(f.severity, e.picture->line, picture_of(e), f.message);
-                }
-            } else if (const auto it = by_text.find(f.file); it != by_text.end()) {
-                note(f.severity, it->second->picture->line, picture_of(*it->second),
-                     "its text, line " + std::to_string(f.line) + ": " + f.message);
-            } else {
-                note(f.severity, 0, fs::path(f.file).filename().string(), f.message);
-            }
+        for (const BuildNote& n :
+             check_notes(check_, entries_, staging_.string(), manifest_.catalogue_file)) {
+            note(n.severity, n.line, n.where, n.what);
         }
     }
 
@@ -618,93 +595,14 @@ class Builder {
         }
     }
 
-    // A one-pixel move of bound k of place p that shares it with no other place, as
-    // a change of the manifest's outline, if one exists. used: the values of each
-    // bound that some place has.
-    std::optional<std::string> mend(std::size_t p, int k, const std::vector<ScreenRect>& screens,
-                                    const std::array<std::unordered_set<int>, 4>& used) const {
-        static const char* const CORNER[4] = {"y1", "x1", "y2", "x2"};
-        const PlaceSource& place = manifest_.places[p];
-        const int values[4] = {place.y1, place.x1, place.y2, place.x2};
-        const int outward = k < 2 ? -1 : 1;
-        for (const int step : {outward, -outward}) {
-            const int target = screens[p].bound(k) + step;
-            const bool free = !used[static_cast<std::size_t>(k)].contains(target);
-            const auto source = k % 2 == 0 ? geometry_->source_y(target, k == 2)
-                                           : geometry_->source_x(target, k == 3);
-            if (free && source) {
-                return "set " + std::string(CORNER[k]) + " of " + place_of(place) + " from " +
-                       std::to_string(values[k]) + " to " + std::to_string(*source) + " (line " +
-                       std::to_string(place.outline_line) + ")";
-            }
-        }
-        return std::nullopt;
-    }
-
-    // One line a place, naming the first few places it shares a bound with and how
-    // many there are in all, so that a kiosk of thousands of places stays readable.
+    // One line a place, with the change of its outline that mends it.
     void report_shared_bounds() {
-        static const char* const BOUND[4] = {"top", "left", "bottom", "right"};
-        constexpr std::size_t NAMED = 3;
         std::vector<ScreenRect> screens;
-        std::array<std::unordered_set<int>, 4> used;
         for (const PlaceSource& p : manifest_.places) {
             screens.push_back(screen_of(p));
-            for (int k = 0; k < 4; ++k) {
-                used[static_cast<std::size_t>(k)].insert(screens.back().bound(k));
-            }
         }
-        auto bound_text = [&](std::size_t p, int k) {
-            return std::string(BOUND[k]) + " (screen " + (k % 2 ? "x " : "y ") +
-                   std::to_string(screens[p].bound(k)) + ")";
-        };
-        auto other_text = [&](std::size_t p) {
-            const PlaceSource& other = manifest_.places[p];
-            return place_of(other) + " (line " + std::to_string(other.outline_line) + ")";
-        };
-        for (const Sharing& s : shared_bounds(screens, NAMED)) {
-            const PlaceSource& b = manifest_.places[s.place];
-            if (s.others == 1 && s.first.size() == 1) {
-                const SharedBound& only = s.first.front();
-                auto fix = mend(s.place, only.bound, screens, used);
-                if (!fix) {
-                    fix = mend(only.other, only.bound, screens, used);
-                }
-                note(Severity::warning, b.outline_line, place_of(b),
-                     "shares its " + bound_text(s.place, only.bound) + " with " +
-                         other_text(only.other) +
-                         ": while either is current, the other cannot be chosen on the map; " +
-                         (fix ? *fix + " to mend it" : "move one of them by a pixel to mend it"));
-                continue;
-            }
-            std::string named;
-            std::set<std::size_t> named_places;
-            for (const SharedBound& pair : s.first) {
-                named += (named.empty() ? "its " : "; its ") + bound_text(s.place, pair.bound) +
-                         " with " + other_text(pair.other);
-                named_places.insert(pair.other);
-            }
-            if (s.others > named_places.size()) {
-                named += "; and " + counted(static_cast<long long>(s.others - named_places.size()),
-                                            "more place", "more places");
-            }
-            std::string fixes;
-            bool mended = true;
-            for (int k = 0; k < 4; ++k) {
-                if (s.bounds[static_cast<std::size_t>(k)]) {
-                    const auto fix = mend(s.place, k, screens, used);
-                    mended = mended && fix.has_value();
-                    fixes += fix ? (fixes.empty() ? "" : " and ") + *fix : "";
-                }
-            }
-            note(Severity::warning, b.outline_line, place_of(b),
-                 "shares bounds with " +
-                     counted(static_cast<long long>(s.others), "earlier place", "earlier places") +
-                     ": " + named +
-                     ": while one of two such places is current, the other cannot be chosen on "
-                     "the map; " +
-                     (mended && !fixes.empty() ? fixes + " to mend it"
-                                               : "move it by a pixel to mend it"));
+        for (const PlaceWarning& w : shared_bound_warnings(manifest_.places, screens, *geometry_)) {
+            note(Severity::warning, w.place->outline_line, place_of(*w.place), w.message);
         }
     }
 
@@ -733,7 +631,7 @@ class Builder {
     std::string manifest_path_;
     Manifest manifest_;
     BuildCache old_cache_, cache_;
-    std::vector<Entry> entries_;
+    std::vector<BuildEntry> entries_;
     std::unordered_map<std::uint64_t, std::string> made_; // key: the file first made with it
     std::optional<MapGeometry> geometry_;
     BuildResult result_;
@@ -741,36 +639,6 @@ class Builder {
 };
 
 } // namespace
-
-std::string name_problem(const std::string& name) {
-    if (name.size() < 4) {
-        return "is shorter than 4 characters (the kiosk drops the last 4 of its line, "
-               "line end included, for the text file's name)";
-    }
-    if (name.size() > MAX_NAME) {
-        return "is longer than the " + std::to_string(MAX_NAME) +
-               " characters that a catalogue line holds";
-    }
-    if (name.find_first_of("/\\:") != std::string::npos) {
-        return "names a directory or drive; the build writes every file beside the catalogue";
-    }
-    if (name.front() == ' ' || name.back() == ' ' || name == "." || name == "..") {
-        return "begins or ends with a blank";
-    }
-    for (const unsigned char c : name) {
-        if (c < 0x20 || c == 0x7F) {
-            return "holds a control character";
-        }
-    }
-    return "";
-}
-
-std::string text_name_of(const std::string& picture) {
-    // The kiosk derives it from the catalogue's stored line, line end included.
-    char name[TEXT_NAME_BYTES];
-    derive_text_name((picture.substr(0, TEXT_NAME_SOURCE_CHARACTERS - 1) + "\n").c_str(), name);
-    return name;
-}
 
 BuildResult build_kiosk(const BuildRequest& request) {
     return Builder(request).run();

@@ -15,10 +15,12 @@ struct BuildRequest {
     std::string source_dir;
     std::string out_dir;
     // Called with the finished kiosk's directory, before it becomes out_dir, and check's
-    // report on it, to add what is made from the whole kiosk (the preview).
+    // report on it.
     std::function<void(const std::string& directory, const Manifest& manifest,
                        const CheckReport& check)>
         finish;
+    // The vgakiosk program that makes the kiosk's preview.png; empty: no preview.
+    std::string preview_kiosk = {};
 };
 
 struct BuildResult {
@@ -29,6 +31,10 @@ struct BuildResult {
     int reused = 0;                     // files taken over unchanged from the last build
     int entries = 0;
     int places = 0;
+    // A kiosk stands without its preview: why preview.png could not be made, or
+    // empty; and what the kiosk printed when it ended before its browser was complete.
+    std::string preview_error;
+    std::string preview_kiosk_output;
 };
 
 // Converts what changed since the last build into out_dir, checks the kiosk as
@@ -39,12 +45,5 @@ BuildResult build_kiosk(const BuildRequest& request);
 
 // 0 clean, 1 built with warnings, 2 not built.
 int exit_status(const BuildResult& result);
-
-// Why build cannot give a file of the kiosk this name, or empty.
-std::string name_problem(const std::string& name);
-
-// The text file name the kiosk derives from a picture name: its last three
-// characters replaced by "txt".
-std::string text_name_of(const std::string& picture);
 
 } // namespace tool

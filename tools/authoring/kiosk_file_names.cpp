@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "kiosk_format/catalogue_format.h"
 #include "platform/code_page_437.h"
 #include "text/text_cp437.h"
 
 namespace tool {
 
 namespace {
+
+// A name fills a catalogue line at most.
+constexpr std::size_t MAX_NAME = CATALOGUE_LINE_CHARACTERS;
 
 // The base letters of U+00C0 to U+017F (Latin-1 and Latin Extended-A), upper case;
 // empty for the two signs among them.
@@ -77,6 +81,36 @@ std::string dos_name_letters(const std::string& place_name) {
         }
     }
     return letters;
+}
+
+std::string name_problem(const std::string& name) {
+    if (name.size() < 4) {
+        return "is shorter than 4 characters (the kiosk drops the last 4 of its line, "
+               "line end included, for the text file's name)";
+    }
+    if (name.size() > MAX_NAME) {
+        return "is longer than the " + std::to_string(MAX_NAME) +
+               " characters that a catalogue line holds";
+    }
+    if (name.find_first_of("/\\:") != std::string::npos) {
+        return "names a directory or drive; the build writes every file beside the catalogue";
+    }
+    if (name.front() == ' ' || name.back() == ' ' || name == "." || name == "..") {
+        return "begins or ends with a blank";
+    }
+    for (const unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) {
+            return "holds a control character";
+        }
+    }
+    return "";
+}
+
+std::string text_name_of(const std::string& picture) {
+    // The kiosk derives it from the catalogue's stored line, line end included.
+    char name[TEXT_NAME_BYTES];
+    derive_text_name((picture.substr(0, TEXT_NAME_SOURCE_CHARACTERS - 1) + "\n").c_str(), name);
+    return name;
 }
 
 } // namespace tool

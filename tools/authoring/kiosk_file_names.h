@@ -1,5 +1,6 @@
 // The names build gives the kiosk's files: a name written in the manifest (UTF-8)
-// as the kiosk's bytes, and the 8.3 names it makes from place names.
+// as the kiosk's bytes, the 8.3 names it makes from place names, why a name cannot
+// be one, and the text file's name that the kiosk derives from a picture's.
 #pragma once
 
 #include <optional>
@@ -20,5 +21,12 @@ std::string manifest_file_name(const std::string& cp437);
 // letter with an accent or a stroke as its base letter ("Genève" gives GENEVE,
 // "Æbeltoft" AEBELTOFT); other characters are left out.
 std::string dos_name_letters(const std::string& place_name);
+
+// Why build cannot give a file of the kiosk this name, or empty.
+std::string name_problem(const std::string& name);
+
+// The text file name the kiosk derives from a picture name: its last three
+// characters replaced by "txt".
+std::string text_name_of(const std::string& picture);
 
 } // namespace tool

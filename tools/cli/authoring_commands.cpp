@@ -6,9 +6,8 @@
 #include "authoring/unpack.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "cli/preview.h"
-#include "image/image_io.h"
-#include "support/tool_error.h"
+#include "kiosk_format/colours.h"
+#include "kiosk_format/screen_layout.h"
 
 namespace tool {
 
@@ -41,29 +40,10 @@ int run_build(const Args& args, const std::string& tool_path) {
         return 0;
     }
     BuildRequest request{source, out, nullptr};
-    std::string preview_note;
     if (!no_preview) {
-        const std::string kiosk = kiosk_option.empty()
-                                      ? (fs::path(tool_path).parent_path() / "vgakiosk").string()
-                                      : kiosk_option;
-        const std::string out_dir = request.out_dir;
-        request.finish = [kiosk, out_dir, &preview_note](const std::string& directory,
-                                                         const Manifest& manifest,
-                                                         const CheckReport& check) {
-            // The kiosk stands without its preview: a preview that cannot be made is
-            // reported, not a reason to lose the build.
-            try {
-                const Preview preview = make_build_preview(directory, out_dir, manifest.map_file,
-                                                           manifest.catalogue_file, kiosk, check);
-                write_png((fs::path(directory) / "preview.png").string(), preview.sheet);
-                if (!preview.kiosk_output.empty()) {
-                    preview_note =
-                        "the kiosk ended before its browser was complete: " + preview.kiosk_output;
-                }
-            } catch (const ToolError& e) {
-                preview_note = std::string("no preview.png: ") + e.what();
-            }
-        };
+        request.preview_kiosk = kiosk_option.empty()
+                                    ? (fs::path(tool_path).parent_path() / "vgakiosk").string()
+                                    : kiosk_option;
     }
     const BuildResult result = build_kiosk(request);
     for (const std::string& m : result.messages) {
@@ -86,6 +66,11 @@ int run_build(const Args& args, const std::string& tool_path) {
     std::printf("%s: %d entries, %d places; %zu files made, %d unchanged; %d warning%s\n",
                 request.out_dir.c_str(), result.entries, result.places, result.converted.size(),
                 result.reused, result.warnings, result.warnings == 1 ? "" : "s");
+    const std::string preview_note =
+        !result.preview_error.empty() ? "no preview.png: " + result.preview_error
+        : !result.preview_kiosk_output.empty()
+            ? "the kiosk ended before its browser was complete: " + result.preview_kiosk_output
+            : "";
     if (!preview_note.empty()) {
         std::fprintf(stderr, "vgakiosk-tool build: %s\n", preview_note.c_str());
         return 1;
@@ -99,7 +84,9 @@ int run_unpack(const Args& args) {
                   "empty) a kiosk.toml, PNG images of the map, the strips, the splash and every\n"
                   "picture, and the texts in UTF-8, keeping the kiosk's file names, so that build\n"
                   "gives back a kiosk that shows the same screens. Reports what would differ\n"
-                  "(pixels of colour 16, rows the panel shows of 75 characters).");
+                  "(pixels of colour " +
+                      std::to_string(BLACKED_OUT_CUBE_COLOUR) + ", rows the panel shows of " +
+                      std::to_string(PANEL_PIECE_CHARACTERS) + " characters).");
     UnpackRequest request;
     line.app.add_option("KIOSK_DIR", request.kiosk_dir, "the kiosk's directory")->required();
     line.app.add_option("MAP", request.map, "the map, as the kiosk is given it")->required();

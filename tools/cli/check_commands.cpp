@@ -6,6 +6,8 @@
 #include "cli/commands.h"
 #include "content/check.h"
 #include "content/text_file_check.h"
+#include "kiosk_format/files.h"
+#include "kiosk_format/screen_layout.h"
 #include "support/atomic_file.h"
 #include "support/counted.h"
 #include "support/tool_error.h"
@@ -26,18 +28,23 @@ std::string hex(std::uint8_t byte) {
 
 int run_check(const Args& args) {
     CommandLine line(
-        "check", "Reads the catalogue as the kiosk does, given the same MAP and CATALOGUE\n"
-                 "arguments (and ADAPTER, as the kiosk's own command line) and run in DIR, and\n"
-                 "reports line by line what will go wrong or surprise: missing files and files\n"
-                 "of the wrong length or that are no raw files (first.vga, text1.vga, text2.vga,\n"
-                 "the map, the pictures, the text files), lines the kiosk cuts or refuses, text\n"
-                 "files the information panel cuts (lines of 75 characters or more, more than\n"
-                 "11 rows) or shows wrongly (UTF-8, tabs), outlines outside the map (x 1-230,\n"
-                 "y 30-259), places that never respond to a click, places that share a bound\n"
-                 "with another (neither can be chosen on the map while the other is current),\n"
-                 "and pictures of one place that are not consecutive entries. With ADAPTER it\n"
-                 "also says what that adapter makes of the pictures.\n"
-                 "Exit status 0: the kiosk will run cleanly; 1: it has warnings; 2: it will fail.");
+        "check",
+        "Reads the catalogue as the kiosk does, given the same MAP and CATALOGUE\n"
+        "arguments (and ADAPTER, as the kiosk's own command line) and run in DIR, and\n"
+        "reports line by line what will go wrong or surprise: missing files and files\n"
+        "of the wrong length or that are no raw files (" +
+            std::string(SPLASH_FILE) + ", " + TITLE_STRIP_FILE + ", " + BOTTOM_STRIP_FILE +
+            ",\n"
+            "the map, the pictures, the text files), lines the kiosk cuts or refuses, text\n"
+            "files the information panel cuts (lines of " +
+            std::to_string(PANEL_PIECE_CHARACTERS) +
+            " characters or more, more than\n"
+            "11 rows) or shows wrongly (UTF-8, tabs), outlines outside the map (x 1-230,\n"
+            "y 30-259), places that never respond to a click, places that share a bound\n"
+            "with another (neither can be chosen on the map while the other is current),\n"
+            "and pictures of one place that are not consecutive entries. With ADAPTER it\n"
+            "also says what that adapter makes of the pictures.\n"
+            "Exit status 0: the kiosk will run cleanly; 1: it has warnings; 2: it will fail.");
     KioskFiles files;
     std::string adapter;
     line.app.add_option("--dir", files.directory, "where the kiosk runs (default: here)")

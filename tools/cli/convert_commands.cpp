@@ -7,7 +7,10 @@
 #include "cli/commands.h"
 #include "content/convert.h"
 #include "content/map_style.h"
+#include "content/raw_files.h"
 #include "image/image_io.h"
+#include "kiosk_format/colours.h"
+#include "kiosk_format/files.h"
 #include "support/atomic_file.h"
 #include "support/same_file.h"
 #include "support/tool_error.h"
@@ -58,40 +61,74 @@ void refuse_overwriting(const std::string& output, const std::string& kind, IsKi
                     "; it was not overwritten (give --force to replace it)");
 }
 
+// One line a kind: its fixed file, its size and colours, the part shown, its bytes.
+std::string kinds_table() {
+    constexpr std::size_t WIDTH = 78; // the bytes end there
+    std::string table;
+    for (const RawFormat& f : raw_formats()) {
+        std::string row = "  " + std::string(f.name);
+        row.resize(11, ' ');
+        for (const char* fixed : FIXED_FILES) {
+            if (raw_kind_by_file_name(fixed) == f.kind) {
+                row += std::string(fixed) + ", ";
+            }
+        }
+        row += std::to_string(f.width) + "x" + std::to_string(f.height) +
+               (f.cube ? ", colour cube" : ", browser colours");
+        if (f.kind == RawKind::picture) {
+            row += " (2-3-3)";
+        }
+        if (f.shown_width != f.width || f.shown_height != f.height) {
+            row += " (" + std::to_string(f.shown_width) + "x" + std::to_string(f.shown_height) +
+                   " shown)";
+        }
+        const std::string bytes = std::to_string(f.bytes()) + " bytes";
+        row.resize(WIDTH - bytes.size(), ' ');
+        table += row + bytes + "\n";
+    }
+    return table;
+}
+
+// "256000: 640x400", the size of a raw file of kind by its length.
+std::string size_of(RawKind kind) {
+    const RawFormat& f = raw_format(kind);
+    return std::to_string(f.bytes()) + ": " + std::to_string(f.width) + "x" +
+           std::to_string(f.height);
+}
+
 } // namespace
 
 int run_convert(const Args& args) {
     CommandLine line(
         "convert",
-        "Converts a PNG or JPEG into a raw file of exactly the size its kind needs:\n"
-        "  picture  640x400, colour cube (2-3-3)                           256000 bytes\n"
-        "  splash   first.vga, 640x400, colour cube                        256000 bytes\n"
-        "  map      256x256, browser colours (230x230 shown)                65536 bytes\n"
-        "  title    text1.vga, 130x30, browser colours (120x25 shown)        3900 bytes\n"
-        "  bottom   text2.vga, 640x30, browser colours (600x23 shown)       19200 bytes\n"
-        "The kind is taken from OUTPUT's name for first.vga, text1.vga and text2.vga,\n"
-        "else it is picture; give --kind map for a map. A picture of the file's size or\n"
-        "of the shown size is taken pixel for pixel at the top left (so the templates\n"
-        "of 'vgakiosk-tool template' come back exactly); any other is scaled (Lanczos-3\n"
-        "in linear light) to fit the shown part, aspect kept and centred with bars of\n"
-        "colour 0, or with --crop to fill it, its edges cut off. The aspect is kept as\n"
-        "the screen shows it: a picture's 640x400 pixels fill the 4:3 screen, each 1.2\n"
-        "times as tall as wide, so pictures are made from a 4:3 shape (a 640x480 one,\n"
-        "such as the splash's template, becomes exactly 640x400; 320x200, plain VGA's\n"
-        "size, is doubled).\n"
-        "Pictures are dithered (serpentine error diffusion in linear light, so that\n"
-        "dithered areas keep their brightness); the strips are not, so that lines stay\n"
-        "clean: each colour becomes the nearest palette colour (CIELAB). A map is\n"
-        "dithered when it looks like a photograph (more than 1024 colours and at least\n"
-        "30 % of neighbouring pixels in gradients), in the browser colours less the\n"
-        "outline colours 4 and 14, else kept flat; a note says when and why.\n"
-        "The cube's brightest colour is (195, 227, 227): a colour the cube cannot show\n"
-        "becomes the one it can that looks most like it (CIELAB), losing some lightness\n"
-        "and saturation; --keep-hue dims such colours as a whole instead, keeping their\n"
-        "hue. Pictures never use the cube's colour 16, which adapters 1 and 2 show\n"
-        "black once the browser has been shown. OUTPUT must not be PICTURE itself, and\n"
-        "a file there is replaced only when it is a raw file of the kind (its size, not\n"
-        "a PNG or JPEG), unless --force is given; it keeps its mode.");
+        "Converts a PNG or JPEG into a raw file of exactly the size its kind needs:\n" +
+            kinds_table() + "The kind is taken from OUTPUT's name for " + SPLASH_FILE + ", " +
+            TITLE_STRIP_FILE + " and " + BOTTOM_STRIP_FILE +
+            ",\n"
+            "else it is picture; give --kind map for a map. A picture of the file's size or\n"
+            "of the shown size is taken pixel for pixel at the top left (so the templates\n"
+            "of 'vgakiosk-tool template' come back exactly); any other is scaled (Lanczos-3\n"
+            "in linear light) to fit the shown part, aspect kept and centred with bars of\n"
+            "colour 0, or with --crop to fill it, its edges cut off. The aspect is kept as\n"
+            "the screen shows it: a picture's 640x400 pixels fill the 4:3 screen, each 1.2\n"
+            "times as tall as wide, so pictures are made from a 4:3 shape (a 640x480 one,\n"
+            "such as the splash's template, becomes exactly 640x400; 320x200, plain VGA's\n"
+            "size, is doubled).\n"
+            "Pictures are dithered (serpentine error diffusion in linear light, so that\n"
+            "dithered areas keep their brightness); the strips are not, so that lines stay\n"
+            "clean: each colour becomes the nearest palette colour (CIELAB). A map is\n"
+            "dithered when it looks like a photograph (more than 1024 colours and at least\n"
+            "30 % of neighbouring pixels in gradients), in the browser colours less the\n"
+            "outline colours 4 and 14, else kept flat; a note says when and why.\n"
+            "The cube's brightest colour is (195, 227, 227): a colour the cube cannot show\n"
+            "becomes the one it can that looks most like it (CIELAB), losing some lightness\n"
+            "and saturation; --keep-hue dims such colours as a whole instead, keeping their\n"
+            "hue. Pictures never use the cube's colour " +
+            std::to_string(BLACKED_OUT_CUBE_COLOUR) +
+            ", which adapters 1 and 2 show\n"
+            "black once the browser has been shown. OUTPUT must not be PICTURE itself, and\n"
+            "a file there is replaced only when it is a raw file of the kind (its size, not\n"
+            "a PNG or JPEG), unless --force is given; it keeps its mode.");
     std::string kind_name, input, output;
     bool dither = false, no_dither = false, crop = false, fit = false, keep_hue = false;
     line.app.add_option("--kind", kind_name, "picture, splash, map, title or bottom")
@@ -146,13 +183,15 @@ int run_convert(const Args& args) {
 }
 
 int run_export(const Args& args) {
-    CommandLine line("export",
-                     "Writes a raw file as a PNG, the whole file, in the colours the kiosk shows.\n"
-                     "The size comes from the file's length (256000: 640x400, 65536: 256x256,\n"
-                     "3900: 130x30, 19200: 640x30) unless given; 640x400 is in the colour cube,\n"
-                     "every other size in the browser colours, unless --palette says otherwise.\n"
-                     "OUTPUT.png must not be RAWFILE itself; a file there that is not a PNG is\n"
-                     "replaced only with --force.");
+    CommandLine line(
+        "export", "Writes a raw file as a PNG, the whole file, in the colours the kiosk shows.\n"
+                  "The size comes from the file's length (" +
+                      size_of(RawKind::picture) + ", " + size_of(RawKind::map) + ",\n" +
+                      size_of(RawKind::title) + ", " + size_of(RawKind::bottom) +
+                      ") unless given; 640x400 is in the colour cube,\n"
+                      "every other size in the browser colours, unless --palette says otherwise.\n"
+                      "OUTPUT.png must not be RAWFILE itself; a file there that is not a PNG is\n"
+                      "replaced only with --force.");
     std::string size, palette, input, output;
     line.app.add_option("--size", size, "the picture's size, for instance 320x200")
         ->type_name("WIDTHxHEIGHT");

@@ -9,9 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "cli/preview.h"
 #include "demo/demo_kiosk.h"
-#include "image/image_io.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -100,27 +98,17 @@ int run_demo(const Args& args, const std::string& tool_path) {
                                     "directory; give --force to write its files there anyway");
     }
     const std::string program = (fs::path(tool_path).parent_path() / "vgakiosk").string();
-    const std::string out_dir = (fs::path(directory) / "kiosk").string();
-    std::string preview_note; // the kiosk stands without its preview
-    const demo::DemoBuild demo = demo::write_demo_kiosk(
-        directory, [&](const std::string& built, const Manifest& m, const CheckReport& check) {
-            try {
-                write_png(
-                    (fs::path(built) / "preview.png").string(),
-                    make_build_preview(built, out_dir, m.map_file, m.catalogue_file, program, check)
-                        .sheet);
-            } catch (const ToolError& e) {
-                preview_note = e.what();
-            }
-        });
+    const demo::DemoBuild demo = demo::write_demo_kiosk(directory, program);
     for (const std::string& m : demo.build.messages) {
         std::printf("%s\n", m.c_str());
     }
     if (demo.build.errors > 0) {
         throw ToolError(demo.source + ": the demo did not build");
     }
-    if (!preview_note.empty()) {
-        std::fprintf(stderr, "vgakiosk-tool demo: no preview.png: %s\n", preview_note.c_str());
+    // The kiosk stands without its preview.
+    if (!demo.build.preview_error.empty()) {
+        std::fprintf(stderr, "vgakiosk-tool demo: no preview.png: %s\n",
+                     demo.build.preview_error.c_str());
     }
     const std::string kiosk = kiosk_command(tool_path);
     std::printf(

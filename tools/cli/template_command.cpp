@@ -6,27 +6,39 @@
 #include "cli/commands.h"
 #include "content/templates.h"
 #include "image/image_io.h"
+#include "kiosk_format/files.h"
 #include "support/tool_error.h"
 
 namespace tool {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// "  vgakiosk-tool convert first.png first.vga"
+std::string convert_line(const char* raw_name) {
+    return "  vgakiosk-tool convert " + template_name(raw_name) + " " + raw_name + "\n";
+}
+
+} // namespace
+
 int run_template(const Args& args) {
     CommandLine line(
         "template",
         "Writes PNG templates of the kiosk's fixed pictures into DIR (made if missing),\n"
-        "each at the shape the screen shows it and in the colours the kiosk will show:\n"
-        "first.png (the splash, 640x480: its 640x400 pixels fill the 4:3 screen),\n"
-        "text1.png (the title strip), text2.png (the bottom strip, with the browser's\n"
-        "divider) and map.png (with a grid every 50 screen pixels), these three at their\n"
-        "files' true size. What the kiosk does not show is hatched. Paint on them and\n"
-        "convert them back:\n"
-        "  vgakiosk-tool convert first.png first.vga\n"
-        "  vgakiosk-tool convert text1.png text1.vga\n"
-        "  vgakiosk-tool convert text2.png text2.vga\n"
-        "  vgakiosk-tool convert --kind map map.png MAP.VGA\n"
-        "Existing templates are not overwritten unless --force is given.");
+        "each at the shape the screen shows it and in the colours the kiosk will show:\n" +
+            template_name(SPLASH_FILE) +
+            " (the splash, 640x480: its 640x400 pixels fill the 4:3 screen),\n" +
+            template_name(TITLE_STRIP_FILE) + " (the title strip), " +
+            template_name(BOTTOM_STRIP_FILE) +
+            " (the bottom strip, with the browser's\n"
+            "divider) and map.png (with a grid every 50 screen pixels), these three at their\n"
+            "files' true size. What the kiosk does not show is hatched. Paint on them and\n"
+            "convert them back:\n" +
+            convert_line(SPLASH_FILE) + convert_line(TITLE_STRIP_FILE) +
+            convert_line(BOTTOM_STRIP_FILE) +
+            "  vgakiosk-tool convert --kind map map.png MAP.VGA\n"
+            "Existing templates are not overwritten unless --force is given.");
     std::string directory;
     bool force = false;
     line.app.add_flag("--force", force, "overwrite templates that are there");

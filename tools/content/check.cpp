@@ -9,7 +9,8 @@
 #include <system_error>
 
 #include "content/catalogue_reader.h"
-#include "content/outline_overlaps.h"
+#include "content/place_checks.h"
+#include "content/raw_file_sniffing.h"
 #include "content/raw_files.h"
 #include "content/text_file_check.h"
 #include "image/palette.h"
@@ -17,7 +18,6 @@
 #include "kiosk_format/colours.h"
 #include "kiosk_format/exits.h"
 #include "kiosk_format/files.h"
-#include "kiosk_format/screen_layout.h"
 #include "platform/dos_names.h"
 #include "support/atomic_file.h"
 #include "support/counted.h"
@@ -34,14 +34,6 @@ const std::size_t MAP_BYTES = raw_format(RawKind::map).bytes();
 // set has cleared it, since their picture modes keep the DAC.
 constexpr std::uint8_t BLACKED_OUT_COLOUR = BLACKED_OUT_CUBE_COLOUR;
 
-const char* const BOUND_NAMES[4] = {"top", "left", "bottom", "right"};
-
-// "x 1-230, y 30-259"
-std::string area_text(int left, int right, int top, int bottom) {
-    return "x " + std::to_string(left) + "-" + std::to_string(right) + ", y " +
-           std::to_string(top) + "-" + std::to_string(bottom);
-}
-
 // A name of the kiosk, in code page 437, as the kiosk shows its characters.
 std::string in_quotes(const std::string& s) {
     return "'" + cp437_to_utf8(s) + "'";
@@ -51,92 +43,6 @@ std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
-}
-
-// Whether any pointer position selects the place: the map click's hit test, in
-// 16-bit unsigned arithmetic, over where the pointer can go.
-bool responds(const Rectangle& r) {
-    auto inside = [](std::int16_t low, std::int16_t high, int from, int to) {
-        for (int v = from; v <= to; ++v) {
-            if (in_hit_span(low, high, static_cast<std::uint16_t>(v))) {
-                return true;
-            }
-        }
-        return false;
-    };
-    return inside(r.left, r.right, POINTER_LEFT, POINTER_RIGHT) &&
-           inside(r.top, r.bottom, POINTER_TOP, POINTER_BOTTOM);
-}
-
-// The screen pixels a click selects the place in: its outline widened by 2 to the
-// left and above and by 1 to the right and below.
-std::string hit_area(const Rectangle& r) {
-    return area_text(r.left - 2, r.right + 1, r.top - 2, r.bottom + 1);
-}
-
-// A picture file that is not raw: the format its header names, or nothing.
-const char* image_format(const std::string& head) {
-    if (head.starts_with("\x89PNG\r\n\x1A\n")) {
-        return "PNG";
-    }
-    if (head.starts_with("\xFF\xD8\xFF")) {
-        return "JPEG";
-    }
-    if (head.starts_with("GIF87a") || head.starts_with("GIF89a")) {
-        return "GIF";
-    }
-    return nullptr;
-}
-
-// A BMP says its own length after "BM"; raw pixels that merely begin with "BM" do not.
-bool bmp_header(const std::string& head, std::uintmax_t size) {
-    if (!head.starts_with("BM") || head.size() < 6) {
-        return false;
-    }
-    std::uintmax_t length = 0;
-    for (int k = 5; k >= 2; --k) {
-        length = length << 8 | static_cast<unsigned char>(head[static_cast<std::size_t>(k)]);
-    }
-    return length == size;
-}
-
-// What a raw file of a size that is not its own probably holds: a file of the kiosk
-// of another kind, or a picture or screen of a common size.
-std::string probable_content(std::uintmax_t size) {
-    for (const RawKind kind : {RawKind::picture, RawKind::map, RawKind::title, RawKind::bottom}) {
-        const RawFormat& format = raw_format(kind);
-        if (format.bytes() != size) {
-            continue;
-        }
-        const std::string dimensions =
-            std::to_string(format.width) + "x" + std::to_string(format.height);
-        switch (kind) {
-        case RawKind::map:
-            return "a " + dimensions + " map";
-        case RawKind::title:
-            return "the " + dimensions + " title strip, " + TITLE_STRIP_FILE;
-        case RawKind::bottom:
-            return "the " + dimensions + " bottom strip, " + BOTTOM_STRIP_FILE;
-        default:
-            return "a " + dimensions + " picture";
-        }
-    }
-    switch (size) {
-    case 320 * 200:
-        return "a 320x200 picture";
-    case 640 * 480:
-        return "a 640x480 picture";
-    case 640 * 480 / 2:
-        return "a 640x480 screen of 16 colours (4 bits a pixel)";
-    case 256 * 3:
-        return "a palette (256 colours of 3 bytes)";
-    default:
-        return "";
-    }
-}
-
-const char* image_extension(const std::string& format) {
-    return format == "PNG" ? ".png" : format == "JPEG" ? ".jpg" : format == "GIF" ? ".gif" : ".bmp";
 }
 
 // How a catalogue name reaches outside the kiosk's directory, or empty: a copy of
@@ -157,13 +63,6 @@ std::string reach_outside(const std::string& name) {
         from = end + 1;
     }
     return "";
-}
-
-std::string read_head(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char head[16] = {};
-    file.read(head, sizeof head);
-    return std::string(head, static_cast<std::size_t>(file.gcount()));
 }
 
 class Checker {
@@ -202,8 +101,9 @@ class Checker {
     }
 
     void add(int key, Finding finding) { keyed_.push_back({key, std::move(finding)}); }
-    void at_line(int line, Severity severity, std::string message) {
-        add(line, {shown(files_.catalogue), line, severity, std::move(message)});
+    void at_line(int line, Severity severity, std::string message,
+                 FindingKind kind = FindingKind::general) {
+        add(line, {shown(files_.catalogue), line, severity, std::move(message), kind});
     }
 
     // The file that the kiosk opens for name, found as DOS finds it; empty when there
@@ -385,7 +285,11 @@ class Checker {
         for (const CatalogueEntry& e : entries_) {
             check_entry_files(e);
         }
-        check_places();
+        PlaceFindings places = check_places(shown(name), entries_);
+        report_.places = places.places;
+        for (Finding& f : places.findings) {
+            add(f.line, std::move(f));
+        }
     }
 
     void check_entry_files(const CatalogueEntry& e) {
@@ -442,137 +346,6 @@ class Checker {
         for (Finding& f : check_text_file(shown(text), read_whole_file(text_path))) {
             add(line, std::move(f));
         }
-    }
-
-    void check_place(const CatalogueEntry& e) {
-        const Rectangle& r = e.rectangle;
-        const int line = e.rectangle_line;
-        if (r.left < MAP_LEFT || r.right > MAP_RIGHT || r.top < MAP_TOP || r.bottom > MAP_BOTTOM) {
-            at_line(line, Severity::error,
-                    "the outline " + r.pixels() + " reaches outside the map (" +
-                        area_text(MAP_LEFT, MAP_RIGHT, MAP_TOP, MAP_BOTTOM) +
-                        "): the kiosk draws it where its bounds say, over what is beside the map");
-        }
-        const bool reversed = r.top > r.bottom || r.left > r.right;
-        if (reversed) {
-            at_line(line, Severity::error,
-                    "the bounds are reversed: top must not be below bottom, nor left right of "
-                    "right; " +
-                        std::string(responds(r)
-                                        ? "only a few pixels between them respond to a click"
-                                        : "the place can never be chosen on the map"));
-        }
-        if (!responds(r) && !reversed) {
-            const std::string why =
-                r.left < 3 || r.top < 3
-                    ? "its left or top is below 3, and the kiosk's hit test wraps there"
-                    : "its hit area, " + hit_area(r) + ", lies where the pointer cannot go (" +
-                          area_text(POINTER_LEFT, POINTER_RIGHT, POINTER_TOP, POINTER_BOTTOM) + ")";
-            at_line(line, Severity::warning,
-                    "the place (" + r.text() + ") never responds to a click: " + why);
-        }
-    }
-
-    // One line a place: the places it shares a bound with, the first few named, then
-    // counted, so that a catalogue of thousands of places stays readable.
-    void check_shared_bounds(const CatalogueEntry& e,
-                             const std::vector<const CatalogueEntry*>& places) {
-        constexpr int NAMED = 3;
-        int sharing = 0;
-        std::string named;
-        for (const CatalogueEntry* p : places) {
-            std::string shared;
-            int count = 0;
-            for (int k = 0; k < 4; ++k) {
-                if (p->rectangle.bounds()[k] == e.rectangle.bounds()[k]) {
-                    shared += std::string(count++ == 0 ? "" : " and ") + BOUND_NAMES[k] + " " +
-                              std::to_string(e.rectangle.bounds()[k]);
-                }
-            }
-            if (count > 0 && ++sharing <= NAMED) {
-                named += std::string(sharing == 1 ? "" : "; ") + "its " + shared +
-                         " with the place (" + p->rectangle.text() + ") of entry " +
-                         std::to_string(p->number) + " (line " + std::to_string(p->rectangle_line) +
-                         ")";
-            }
-        }
-        if (sharing == 0) {
-            return;
-        }
-        const std::string what =
-            sharing == 1
-                ? "shares " + named
-                : "shares bounds with " + counted(sharing, "earlier place", "earlier places") +
-                      ": " + named +
-                      (sharing > NAMED
-                           ? "; and " + counted(sharing - NAMED, "more place", "more places")
-                           : "");
-        at_line(e.rectangle_line, Severity::warning,
-                "the place (" + e.rectangle.text() + ") " + what +
-                    (sharing == 1 ? ": while either is current"
-                                  : ": while either of two such places is current") +
-                    ", the other cannot be chosen on the map");
-    }
-
-    // Where outlines overlap, a click selects the earlier place, or the later while
-    // the earlier is current. Each place names the first few it overlaps.
-    void check_overlaps(const std::vector<const CatalogueEntry*>& places) {
-        constexpr int NAMED = 3;
-        std::vector<Rectangle> outlines;
-        for (const CatalogueEntry* p : places) {
-            outlines.push_back(p->rectangle);
-        }
-        std::vector<int> named(places.size(), 0);
-        for (const OutlineOverlap& o : outline_overlaps(outlines)) {
-            const CatalogueEntry& a = *places[o.earlier];
-            const CatalogueEntry& b = *places[o.later];
-            if (++named[o.later] > NAMED) {
-                continue;
-            }
-            const std::string first = "entry " + std::to_string(a.number);
-            at_line(b.rectangle_line, Severity::warning,
-                    "the outline of entry " + std::to_string(b.number) + " (" + b.rectangle.text() +
-                        ") overlaps that of " + first + " (line " +
-                        std::to_string(a.rectangle_line) + ") in " + o.area.pixels() +
-                        ": a click there selects " + first + ", or entry " +
-                        std::to_string(b.number) + " while " + first + " is current");
-        }
-        for (std::size_t i = 0; i < places.size(); ++i) {
-            if (named[i] > NAMED) {
-                at_line(places[i]->rectangle_line, Severity::warning,
-                        "the outline of entry " + std::to_string(places[i]->number) + " overlaps " +
-                            counted(named[i] - NAMED, "more earlier place", "more earlier places"));
-            }
-        }
-    }
-
-    void check_places() {
-        std::vector<const CatalogueEntry*> places; // the first entry of each rectangle
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            const CatalogueEntry& e = entries_[i];
-            const bool continues_run = i > 0 && entries_[i - 1].rectangle == e.rectangle;
-            if (!continues_run) {
-                ++report_.places;
-            }
-            const auto earlier = std::find_if(places.begin(), places.end(), [&](const auto* p) {
-                return p->rectangle == e.rectangle;
-            });
-            if (earlier == places.end()) {
-                check_place(e);
-                check_shared_bounds(e, places);
-                places.push_back(&e);
-            } else if (!continues_run) {
-                const std::string first = std::to_string((*earlier)->number);
-                at_line(e.rectangle_line, Severity::warning,
-                        "entry " + std::to_string(e.number) + " has the rectangle of entry " +
-                            first + " (line " + std::to_string((*earlier)->rectangle_line) +
-                            ") with other entries between: a click on the map opens entry " +
-                            first +
-                            " and Previous/Next Image do not reach this one; only the attract "
-                            "show shows it");
-            }
-        }
-        check_overlaps(places);
     }
 
     const KioskFiles& files_;

@@ -12,11 +12,21 @@ enum class Severity {
     error,   // the kiosk ends with an error message
 };
 
+// What a finding is about, where a caller tells it in its own words (build names
+// places by the manifest's names rather than the catalogue's entries).
+enum class FindingKind {
+    general,
+    outline_outside_map, // an outline that reaches beyond the map
+    shared_bound,        // places that share a bound
+    outline_overlap,     // outlines that overlap
+};
+
 struct Finding {
     std::string file;
     int line; // 0: the file as a whole
     Severity severity;
     std::string message;
+    FindingKind kind = FindingKind::general;
 };
 
 // "file:line: warning: message", as compilers write them (error, warning, note).

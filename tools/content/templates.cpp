@@ -1,5 +1,7 @@
 #include "content/templates.h"
 
+#include <filesystem>
+
 #include "image/bitmap_text.h"
 #include "image/palette.h"
 #include "kiosk_format/colours.h"
@@ -78,7 +80,7 @@ Template splash() {
     canvas.text(std::string(SPLASH_FILE) + ": the splash, all of it shown", 168, 200, white);
     canvas.text("as the 4:3 screen shows its 640x400 pixels", 152, 232, grey);
     canvas.text("(halved to 320x200 on plain VGA)", 192, 248, grey);
-    return {"first.png",
+    return {template_name(SPLASH_FILE),
             SPLASH_FILE,
             RawKind::splash,
             width,
@@ -93,7 +95,7 @@ Template title() {
     Canvas canvas(format);
     canvas.hatch_outside(format.shown_width, format.shown_height);
     canvas.text(TITLE_STRIP_FILE, 24, 4, GRID);
-    return {"text1.png",
+    return {template_name(TITLE_STRIP_FILE),
             TITLE_STRIP_FILE,
             RawKind::title,
             format.width,
@@ -111,7 +113,7 @@ Template bottom() {
     }
     canvas.text(std::string(BOTTOM_STRIP_FILE) + ": the bottom strip", 12, 4, GRID);
     canvas.text("<- the browser draws its divider here", 272, 4, GRID);
-    return {"text2.png",
+    return {template_name(BOTTOM_STRIP_FILE),
             BOTTOM_STRIP_FILE,
             RawKind::bottom,
             format.width,
@@ -155,6 +157,10 @@ Template map() {
 }
 
 } // namespace
+
+std::string template_name(const std::string& raw_name) {
+    return std::filesystem::path(raw_name).replace_extension(".png").string();
+}
 
 std::vector<Template> kiosk_templates() {
     std::vector<Template> templates;

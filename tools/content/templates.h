@@ -13,13 +13,16 @@
 namespace tool {
 
 struct Template {
-    const char* png_name; // the template's file name
+    std::string png_name; // the template's file name
     const char* raw_name; // what convert makes of it: the kiosk's file
     RawKind kind;
     int width, height;
     std::vector<std::uint8_t> pixels; // palette indices, width x height
     std::string marks;                // what is marked, for the operator
 };
+
+// The template's file name for a fixed file of the kiosk: "first.png" for first.vga.
+std::string template_name(const std::string& raw_name);
 
 // The splash, the title strip, the bottom strip and the map.
 std::vector<Template> kiosk_templates();

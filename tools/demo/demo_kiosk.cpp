@@ -243,11 +243,11 @@ std::string write_demo_source(const std::string& directory) {
     return directory;
 }
 
-DemoBuild write_demo_kiosk(const std::string& directory, const BuildFinish& finish) {
+DemoBuild write_demo_kiosk(const std::string& directory, const std::string& preview_kiosk) {
     const fs::path root(directory);
     DemoBuild demo{(root / "source").string(), (root / "kiosk").string(), {}};
     write_demo_source(demo.source);
-    demo.build = build_kiosk({demo.source, demo.kiosk, finish});
+    demo.build = build_kiosk({demo.source, demo.kiosk, nullptr, preview_kiosk});
     return demo;
 }
 

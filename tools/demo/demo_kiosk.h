@@ -16,16 +16,14 @@ constexpr const char* CATALOGUE_NAME = "catalogue.txt";
 // into directory, made if missing, the same each time.
 std::string write_demo_source(const std::string& directory);
 
-using BuildFinish = decltype(BuildRequest::finish);
-
 struct DemoBuild {
     std::string source; // directory/source
     std::string kiosk;  // directory/kiosk, built from it
     BuildResult build;
 };
 
-// The source folder and the kiosk built from it, with finish run on the kiosk
-// before it is put in place.
-DemoBuild write_demo_kiosk(const std::string& directory, const BuildFinish& finish = nullptr);
+// The source folder and the kiosk built from it, with its preview.png made by
+// preview_kiosk, the vgakiosk program, when one is given.
+DemoBuild write_demo_kiosk(const std::string& directory, const std::string& preview_kiosk = {});
 
 } // namespace tool::demo

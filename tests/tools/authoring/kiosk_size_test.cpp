@@ -7,10 +7,10 @@
 
 #include "authoring/build.h"
 #include "authoring/panel_text.h"
-#include "cli/preview.h"
 #include "content/check.h"
 #include "demo/demo_kiosk.h"
 #include "image/image_io.h"
+#include "preview/preview.h"
 #include "support/atomic_file.h"
 #include "tools/support/temp_dir.h"
 

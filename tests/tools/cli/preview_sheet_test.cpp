@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/preview.h"
 #include "demo/demo_kiosk.h"
+#include "preview/preview.h"
 #include "tools/support/temp_dir.h"
 
 #ifdef VGAKIOSK_BINARY

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "cli/preview.h"
 #include "demo/demo_kiosk.h"
+#include "preview/preview.h"
 #include "tools/support/demo_copy.h"
 
 #ifdef VGAKIOSK_BINARY

@@ -1,4 +1,4 @@
-#include "cli/kiosk_run.h"
+#include "preview/kiosk_run.h"
 
 #include <unistd.h>
 

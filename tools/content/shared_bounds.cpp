@@ -1,4 +1,4 @@
-#include "authoring/shared_bounds.h"
+#include "content/shared_bounds.h"
 
 #include <algorithm>
 #include <unordered_map>
