@@ -62,8 +62,7 @@ struct ScreenRectangle {
 // below it up to these bounds.
 constexpr ScreenRectangle MAP_BLOCK = {MAP_LEFT, MAP_TOP, 261, MAP_BOTTOM};
 constexpr ScreenRectangle TITLE_BLOCK = {TITLE_STRIP.left, TITLE_STRIP.top, 380, 30};
-constexpr ScreenRectangle BOTTOM_BLOCK = {BOTTOM_STRIP.left, BOTTOM_STRIP.top, 601,
-                                          DIVIDER_BOTTOM};
+constexpr ScreenRectangle BOTTOM_BLOCK = {BOTTOM_STRIP.left, BOTTOM_STRIP.top, 601, DIVIDER_BOTTOM};
 
 // The information panel: cleared over PANEL_AREA, then the entry's text file read in
 // pieces of at most PANEL_PIECE_CHARACTERS characters (a longer line goes on in the
