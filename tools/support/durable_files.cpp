@@ -16,39 +16,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void sync_path(const fs::path& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+// Opens the directory and hands it to sync (fsync: the directory's own entries;
+// syncfs: all of the file system that holds it).
+void sync_by(const fs::path& directory, int (*sync)(int)) {
+    const int fd = ::open(directory.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        throw ToolError(path.string() + ": cannot sync to disk: " + std::strerror(errno));
+        throw ToolError(directory.string() + ": cannot sync to disk: " + std::strerror(errno));
     }
-    const int result = ::fsync(fd);
+    const int result = sync(fd);
     const int error = errno;
     ::close(fd);
     if (result != 0) {
-        throw ToolError(path.string() + ": cannot sync to disk: " + std::strerror(error));
+        throw ToolError(directory.string() + ": cannot sync to disk: " + std::strerror(error));
     }
 }
 
 } // namespace
 
 void sync_directory(const fs::path& directory) {
-    sync_path(directory, O_DIRECTORY);
+    sync_by(directory, ::fsync);
 }
 
 // One syncfs of the file system that holds root writes every file and directory of
 // the tree at once: a kiosk of tens of thousands of files would otherwise wait for as
 // many flushes of the disk, one at a time.
 void sync_tree(const fs::path& root) {
-    const int fd = ::open(root.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        throw ToolError(root.string() + ": cannot sync to disk: " + std::strerror(errno));
-    }
-    const int result = ::syncfs(fd);
-    const int error = errno;
-    ::close(fd);
-    if (result != 0) {
-        throw ToolError(root.string() + ": cannot sync to disk: " + std::strerror(error));
-    }
+    sync_by(root, ::syncfs);
 }
 
 void write_file_durably(const fs::path& path, const std::string& text) {
