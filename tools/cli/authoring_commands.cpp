@@ -31,11 +31,11 @@ int run_build(const Args& args, const std::string& tool_path) {
                  "Exit status 0: built cleanly; 1: built with warnings; 2: not built.");
     std::string source, out, kiosk_option;
     bool no_preview = false;
-    line.app.add_flag("--no-preview", no_preview, "leave preview.png out (faster)");
-    line.app.add_option("--kiosk", kiosk_option, "the vgakiosk that makes the preview")
-        ->type_name("PATH");
-    line.app.add_option("SOURCE_DIR", source, "the source folder, with kiosk.toml")->required();
-    line.app.add_option("OUT_DIR", out, "the kiosk's directory")->required();
+    line.add_flag("--no-preview", no_preview, "leave preview.png out (faster)");
+    line.add_option("--kiosk", kiosk_option, "the vgakiosk that makes the preview")
+        .type_name("PATH");
+    line.add_option("SOURCE_DIR", source, "the source folder, with kiosk.toml").required();
+    line.add_option("OUT_DIR", out, "the kiosk's directory").required();
     if (!line.parse(args)) {
         return 0;
     }
@@ -88,11 +88,11 @@ int run_unpack(const Args& args) {
                       std::to_string(BLACKED_OUT_CUBE_COLOUR) + ", rows the panel shows of " +
                       std::to_string(PANEL_PIECE_CHARACTERS) + " characters).");
     UnpackRequest request;
-    line.app.add_option("KIOSK_DIR", request.kiosk_dir, "the kiosk's directory")->required();
-    line.app.add_option("MAP", request.map, "the map, as the kiosk is given it")->required();
-    line.app.add_option("CATALOGUE", request.catalogue, "the catalogue, as the kiosk is given it")
-        ->required();
-    line.app.add_option("SOURCE_DIR", request.source_dir, "the source folder to write")->required();
+    line.add_option("KIOSK_DIR", request.kiosk_dir, "the kiosk's directory").required();
+    line.add_option("MAP", request.map, "the map, as the kiosk is given it").required();
+    line.add_option("CATALOGUE", request.catalogue, "the catalogue, as the kiosk is given it")
+        .required();
+    line.add_option("SOURCE_DIR", request.source_dir, "the source folder to write").required();
     if (!line.parse(args)) {
         return 0;
     }

@@ -47,15 +47,15 @@ int run_check(const Args& args) {
             "Exit status 0: the kiosk will run cleanly; 1: it has warnings; 2: it will fail.");
     KioskFiles files;
     std::string adapter;
-    line.app.add_option("--dir", files.directory, "where the kiosk runs (default: here)")
-        ->type_name("DIR");
-    line.app.add_option("MAP", files.map, "the kiosk's first argument")->required();
-    line.app.add_option("CATALOGUE", files.catalogue, "its second")->required();
-    line.app.add_option("ADAPTER", adapter, "its third: 0 plain VGA, 1 Paradise, 2 ATI");
+    line.add_option("--dir", files.directory, "where the kiosk runs (default: here)")
+        .type_name("DIR");
+    line.add_option("MAP", files.map, "the kiosk's first argument").required();
+    line.add_option("CATALOGUE", files.catalogue, "its second").required();
+    line.add_option("ADAPTER", adapter, "its third: 0 plain VGA, 1 Paradise, 2 ATI");
     if (!line.parse(args)) {
         return 0;
     }
-    if (line.app.count("ADAPTER") > 0) {
+    if (line.given("ADAPTER")) {
         files.adapter = adapter;
     }
     const CheckReport report = check_kiosk(files);
@@ -80,11 +80,11 @@ int run_text(const Args& args) {
                 "Exit status 0: converted; 1: converted, with something reported; 2: refused.");
     std::string input, output, from = "utf-8";
     bool force = false;
-    line.app.add_option("--from", from, "the input's encoding: utf-8 (the default) or cp437")
-        ->type_name("ENCODING");
-    line.app.add_flag("--force", force, "write even what loses characters or looks wrong");
-    line.app.add_option("INPUT", input, "the text to convert")->required();
-    line.app.add_option("OUTPUT", output, "where to write it (default: INPUT)");
+    line.add_option("--from", from, "the input's encoding: utf-8 (the default) or cp437")
+        .type_name("ENCODING");
+    line.add_flag("--force", force, "write even what loses characters or looks wrong");
+    line.add_option("INPUT", input, "the text to convert").required();
+    line.add_option("OUTPUT", output, "where to write it (default: INPUT)");
     if (!line.parse(args)) {
         return 0;
     }

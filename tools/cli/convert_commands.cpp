@@ -131,17 +131,16 @@ int run_convert(const Args& args) {
             "a PNG or JPEG), unless --force is given; it keeps its mode.");
     std::string kind_name, input, output;
     bool dither = false, no_dither = false, crop = false, fit = false, keep_hue = false;
-    line.app.add_option("--kind", kind_name, "picture, splash, map, title or bottom")
-        ->type_name("KIND");
-    line.app.add_flag("--dither", dither, "dither, whatever the kind");
-    line.app.add_flag("--no-dither", no_dither, "nearest colours only, whatever the kind");
-    line.app.add_flag("--crop", crop, "fill the shown part, cutting the picture's edges");
-    line.app.add_flag("--fit", fit, "fit inside the shown part, with bars (the default)");
-    line.app.add_flag("--keep-hue", keep_hue, "dim colours beyond the cube as a whole");
+    line.add_option("--kind", kind_name, "picture, splash, map, title or bottom").type_name("KIND");
+    line.add_flag("--dither", dither, "dither, whatever the kind");
+    line.add_flag("--no-dither", no_dither, "nearest colours only, whatever the kind");
+    line.add_flag("--crop", crop, "fill the shown part, cutting the picture's edges");
+    line.add_flag("--fit", fit, "fit inside the shown part, with bars (the default)");
+    line.add_flag("--keep-hue", keep_hue, "dim colours beyond the cube as a whole");
     bool force = false;
-    line.app.add_flag("--force", force, "replace an OUTPUT that is not a raw file of its kind");
-    line.app.add_option("PICTURE", input, "a PNG or JPEG")->required();
-    line.app.add_option("OUTPUT", output, "the raw file to write")->required();
+    line.add_flag("--force", force, "replace an OUTPUT that is not a raw file of its kind");
+    line.add_option("PICTURE", input, "a PNG or JPEG").required();
+    line.add_option("OUTPUT", output, "the raw file to write").required();
     if (!line.parse(args)) {
         return 0;
     }
@@ -193,13 +192,13 @@ int run_export(const Args& args) {
                       "OUTPUT.png must not be RAWFILE itself; a file there that is not a PNG is\n"
                       "replaced only with --force.");
     std::string size, palette, input, output;
-    line.app.add_option("--size", size, "the picture's size, for instance 320x200")
-        ->type_name("WIDTHxHEIGHT");
-    line.app.add_option("--palette", palette, "cube or browser")->type_name("PALETTE");
+    line.add_option("--size", size, "the picture's size, for instance 320x200")
+        .type_name("WIDTHxHEIGHT");
+    line.add_option("--palette", palette, "cube or browser").type_name("PALETTE");
     bool force = false;
-    line.app.add_flag("--force", force, "replace an OUTPUT.png that is not a PNG");
-    line.app.add_option("RAWFILE", input, "the raw file")->required();
-    line.app.add_option("OUTPUT.png", output, "the PNG to write")->required();
+    line.add_flag("--force", force, "replace an OUTPUT.png that is not a PNG");
+    line.add_option("RAWFILE", input, "the raw file").required();
+    line.add_option("OUTPUT.png", output, "the PNG to write").required();
     if (!line.parse(args)) {
         return 0;
     }

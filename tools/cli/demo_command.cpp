@@ -88,8 +88,8 @@ int run_demo(const Args& args, const std::string& tool_path) {
                      "last line is the command that runs it.");
     std::string directory;
     bool force = false;
-    line.app.add_flag("--force", force, "write into a directory that is not empty");
-    line.app.add_option("DIR", directory, "where to write the kiosk")->required();
+    line.add_flag("--force", force, "write into a directory that is not empty");
+    line.add_option("DIR", directory, "where to write the kiosk").required();
     if (!line.parse(args)) {
         return 0;
     }

@@ -63,27 +63,24 @@ int run_deploy(const Args& args) {
     DeployRequest request;
     std::string conf;
     bool rollback = false, no_restart = false;
-    line.app
-        .add_option("--root", request.root,
+    line.add_option("--root", request.root,
                     "where the kiosks are kept (" + std::string(DEFAULT_DEPLOY_ROOT) + ")")
-        ->type_name("DIR");
-    line.app
-        .add_option("--conf", conf,
+        .type_name("DIR");
+    line.add_option("--conf", conf,
                     "the service's configuration to write (" + std::string(DEFAULT_KIOSK_CONF) +
                         " unless --root is given)")
-        ->type_name("FILE");
-    line.app.add_flag("--no-restart", no_restart, "leave the service as it is");
-    line.app.add_flag("--rollback", rollback,
-                      "switch back to the previous kiosk (no KIOSK_DIR then)");
-    line.app.add_option("KIOSK_DIR", request.kiosk, "a built kiosk, or a source folder");
-    line.app.add_option("MAP", request.map, "the kiosk's first argument");
-    line.app.add_option("CATALOGUE", request.catalogue, "its second");
-    line.app.add_option("ADAPTER", request.adapter, "its third: 0 plain VGA, 1 Paradise, 2 ATI");
+        .type_name("FILE");
+    line.add_flag("--no-restart", no_restart, "leave the service as it is");
+    line.add_flag("--rollback", rollback, "switch back to the previous kiosk (no KIOSK_DIR then)");
+    line.add_option("KIOSK_DIR", request.kiosk, "a built kiosk, or a source folder");
+    line.add_option("MAP", request.map, "the kiosk's first argument");
+    line.add_option("CATALOGUE", request.catalogue, "its second");
+    line.add_option("ADAPTER", request.adapter, "its third: 0 plain VGA, 1 Paradise, 2 ATI");
     if (!line.parse(args)) {
         return 0;
     }
-    const bool default_root = line.app.count("--root") == 0;
-    if (line.app.count("--conf") > 0) {
+    const bool default_root = !line.given("--root");
+    if (line.given("--conf")) {
         request.conf = conf;
     } else if (default_root) {
         request.conf = DEFAULT_KIOSK_CONF;

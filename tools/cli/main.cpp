@@ -1,11 +1,11 @@
 // vgakiosk-tool: makes and checks the files of a kiosk.
-#include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "support/interruption.h"
 #include "support/tool_error.h"
@@ -49,14 +49,6 @@ std::string commands_list() {
     return list;
 }
 
-// CLI11's usage line, with the command where CLI11 would not know to put it.
-class Formatter : public CLI::Formatter {
-  public:
-    std::string make_usage(const CLI::App*, std::string) const override {
-        return "Usage: vgakiosk-tool COMMAND [OPTIONS] ARGUMENTS\n";
-    }
-};
-
 std::string tool_path(const char* argv0) {
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -66,33 +58,31 @@ std::string tool_path(const char* argv0) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app("Makes and checks the files that the vgakiosk picture browser reads:\n"
-                 "headerless raw pictures (one byte a pixel, rows top first), the catalogue\n"
-                 "and the DOS text files.\n\n" +
-                     commands_list(),
-                 "vgakiosk-tool");
-    app.footer("Exit status: 0 done, 1 done with problems reported, 2 failed (a one-line\n"
-               "message on standard error). 'vgakiosk-tool COMMAND --help' describes a\n"
-               "command, its options and its arguments.");
-    app.formatter(std::make_shared<Formatter>());
-    app.set_help_flag("-h,--help", "print this help and end");
-    app.prefix_command(); // the command and what follows it are the command's
-    bool version = false;
-    app.add_flag("--version", version, "print the name and version and end");
+    tool::ToolLine line;
     try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        return 0;
-    } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "vgakiosk-tool: %s; see --help\n", error.what());
+        line = tool::parse_tool_line(
+            argc, argv,
+            {"Usage: vgakiosk-tool COMMAND [OPTIONS] ARGUMENTS\n",
+             "Makes and checks the files that the vgakiosk picture browser reads:\n"
+             "headerless raw pictures (one byte a pixel, rows top first), the catalogue\n"
+             "and the DOS text files.\n\n" +
+                 commands_list(),
+             "Exit status: 0 done, 1 done with problems reported, 2 failed (a one-line\n"
+             "message on standard error). 'vgakiosk-tool COMMAND --help' describes a\n"
+             "command, its options and its arguments."});
+    } catch (const tool::UsageError& error) {
+        std::fprintf(stderr, "vgakiosk-tool: %s\n", error.what());
         return 2;
     }
-    if (version) {
+    if (line.help) {
+        std::fputs(line.help_text.c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
         std::puts("vgakiosk-tool " VGAKIOSK_VERSION);
         return 0;
     }
-    std::vector<std::string> rest = app.remaining();
+    tool::Args rest = line.command;
     if (rest.empty()) {
         std::fprintf(stderr, "vgakiosk-tool: a command is needed; see --help\n");
         return 2;
@@ -104,7 +94,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (command == "help") {
-        std::fputs(app.help().c_str(), stdout);
+        std::fputs(line.help_text.c_str(), stdout);
         return 0;
     }
     for (const Command& c : COMMANDS) {

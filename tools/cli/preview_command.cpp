@@ -33,20 +33,19 @@ int run_preview(const Args& args, const std::string& tool_path) {
     PreviewRequest request;
     request.directory = ".";
     std::string kiosk, output;
-    line.app.add_option("--dir", request.directory, "where the kiosk runs (default: here)")
-        ->type_name("DIR");
-    line.app.add_option("--kiosk", kiosk, "the kiosk program to run")->type_name("PATH");
+    line.add_option("--dir", request.directory, "where the kiosk runs (default: here)")
+        .type_name("DIR");
+    line.add_option("--kiosk", kiosk, "the kiosk program to run").type_name("PATH");
     std::string adapter = "1";
-    line.app.add_option("--adapter", adapter, "0 plain VGA, 1 Paradise (default), 2 ATI")
-        ->type_name("N");
-    line.app
-        .add_option("--first", request.first_entry,
+    line.add_option("--adapter", adapter, "0 plain VGA, 1 Paradise (default), 2 ATI")
+        .type_name("N");
+    line.add_option("--first", request.first_entry,
                     "the first entry on the contact sheet, which shows 160 (default 0)")
-        ->check(CLI::Range(0, 32767)) // the catalogue's most entries
-        ->type_name("ENTRY");
-    line.app.add_option("MAP", request.map, "the kiosk's first argument")->required();
-    line.app.add_option("CATALOGUE", request.catalogue, "its second")->required();
-    line.app.add_option("OUTPUT.png", output, "the PNG to write")->required();
+        .range(0, 32767) // the catalogue's most entries
+        .type_name("ENTRY");
+    line.add_option("MAP", request.map, "the kiosk's first argument").required();
+    line.add_option("CATALOGUE", request.catalogue, "its second").required();
+    line.add_option("OUTPUT.png", output, "the PNG to write").required();
     if (!line.parse(args)) {
         return 0;
     }

@@ -41,8 +41,8 @@ int run_template(const Args& args) {
             "Existing templates are not overwritten unless --force is given.");
     std::string directory;
     bool force = false;
-    line.app.add_flag("--force", force, "overwrite templates that are there");
-    line.app.add_option("DIR", directory, "where to write the templates")->required();
+    line.add_flag("--force", force, "overwrite templates that are there");
+    line.add_option("DIR", directory, "where to write the templates").required();
     if (!line.parse(args)) {
         return 0;
     }

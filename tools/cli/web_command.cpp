@@ -28,18 +28,18 @@ int run_web(const Args& args, const std::string& tool_path) {
                "KIOSK_DIR is refused.");
     WebSite site;
     std::string assets;
-    line.app.add_option("--assets", assets, "where the web host's files are")->type_name("DIR");
-    line.app.add_option("KIOSK_DIR", site.kiosk_dir, "the kiosk's directory")->required();
-    line.app.add_option("MAP", site.map, "the kiosk's first argument")->required();
-    line.app.add_option("CATALOGUE", site.catalogue, "its second")->required();
-    line.app.add_option("ADAPTER", site.adapter, "its third")->required();
-    line.app.add_option("OUT_DIR", site.out_dir, "where to write the site")->required();
+    line.add_option("--assets", assets, "where the web host's files are").type_name("DIR");
+    line.add_option("KIOSK_DIR", site.kiosk_dir, "the kiosk's directory").required();
+    line.add_option("MAP", site.map, "the kiosk's first argument").required();
+    line.add_option("CATALOGUE", site.catalogue, "its second").required();
+    line.add_option("ADAPTER", site.adapter, "its third").required();
+    line.add_option("OUT_DIR", site.out_dir, "where to write the site").required();
     if (!line.parse(args)) {
         return 0;
     }
     site.title = BuildCache::load(site.kiosk_dir).title();
-    site.assets_dir = find_web_assets(
-        line.app.count("--assets") > 0 ? std::optional(assets) : std::nullopt, tool_path);
+    site.assets_dir =
+        find_web_assets(line.given("--assets") ? std::optional(assets) : std::nullopt, tool_path);
     const std::vector<std::string> files = write_web_site(site);
     std::printf("%s: a web site of the kiosk with %zu of its files; try it with\n"
                 "  python3 -m http.server --bind 127.0.0.1 --directory %s 8000\n"
