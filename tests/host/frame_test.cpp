@@ -15,14 +15,14 @@
 
 namespace {
 
-using Rgb = std::array<std::uint8_t, 3>;
+using FrameRgb = std::array<std::uint8_t, 3>;
 
-Rgb at(const host::Frame& frame, int x, int y) {
+FrameRgb at(const host::Frame& frame, int x, int y) {
     const std::size_t i = (static_cast<std::size_t>(y) * frame.width + x) * 3;
     return {frame.rgb[i], frame.rgb[i + 1], frame.rgb[i + 2]};
 }
 
-Rgb dac_colour(int entry) {
+FrameRgb dac_colour(int entry) {
     const auto& dac = pc::adapter().dac;
     return {pc::dac_to_8bit(dac[3 * entry]), pc::dac_to_8bit(dac[3 * entry + 1]),
             pc::dac_to_8bit(dac[3 * entry + 2])};
@@ -77,7 +77,7 @@ TEST_F(RenderFrame, TextCellsInTheirAttributeColours) {
 
     struct Cell {
         int column, row;
-        Rgb foreground, background;
+        FrameRgb foreground, background;
     } cells[] = {{0, 0, {0xFF, 0xFF, 0x55}, {0x00, 0x00, 0xAA}},
                  {79, 24, {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0x00}},
                  {1, 1, {0x00, 0x00, 0x00}, {0xAA, 0xAA, 0xAA}},
@@ -107,7 +107,7 @@ TEST_F(RenderFrame, PlanarPixelsThroughTheDac) {
     host::render_frame(frame);
     ASSERT_EQ(frame.width, 640);
     ASSERT_EQ(frame.height, 480);
-    EXPECT_EQ(at(frame, 9, 2), (Rgb{255, 130, 4}));
+    EXPECT_EQ(at(frame, 9, 2), (FrameRgb{255, 130, 4}));
     EXPECT_EQ(at(frame, 639, 479), dac_colour(15));
     EXPECT_EQ(at(frame, 8, 2), dac_colour(0));
     EXPECT_EQ(at(frame, 10, 2), dac_colour(0));
@@ -132,8 +132,8 @@ TEST_F(RenderFrame, ByteModesAtTheirOwnSizes) {
         host::render_frame(frame);
         ASSERT_EQ(frame.width, c.width);
         ASSERT_EQ(frame.height, c.height);
-        EXPECT_EQ(at(frame, 7, 5), (Rgb{40, 81, 121}));
-        EXPECT_EQ(at(frame, c.width - 1, c.height - 1), (Rgb{255, 0, 255}));
+        EXPECT_EQ(at(frame, 7, 5), (FrameRgb{40, 81, 121}));
+        EXPECT_EQ(at(frame, c.width - 1, c.height - 1), (FrameRgb{255, 0, 255}));
         EXPECT_EQ(at(frame, 0, 0), dac_colour(0));
         EXPECT_EQ(at(frame, 8, 5), dac_colour(0));
     }
@@ -216,13 +216,13 @@ TEST_F(RenderFrame, TextModeHasNoPointer) {
 host::Frame reference_frame() {
     const pc::Adapter& a = pc::adapter();
     host::Frame frame;
-    const auto paint = [&](int width, int height, const std::function<Rgb(int, int)>& colour) {
+    const auto paint = [&](int width, int height, const std::function<FrameRgb(int, int)>& colour) {
         frame.width = width;
         frame.height = height;
         frame.rgb.clear();
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const Rgb c = colour(x, y);
+                const FrameRgb c = colour(x, y);
                 frame.rgb.insert(frame.rgb.end(), c.begin(), c.end());
             }
         }
@@ -250,7 +250,8 @@ host::Frame reference_frame() {
             const bool on = (pc::FONT_8X16[cell.character * 16 + y % 16] >> (7 - x % 8)) & 1;
             const int colour = on ? cell.attribute & 0x0F : (cell.attribute >> 4) & 0x07;
             const auto& ega = pc::EGA_COLOURS[colour];
-            return Rgb{pc::dac_to_8bit(ega[0]), pc::dac_to_8bit(ega[1]), pc::dac_to_8bit(ega[2])};
+            return FrameRgb{pc::dac_to_8bit(ega[0]), pc::dac_to_8bit(ega[1]),
+                            pc::dac_to_8bit(ega[2])};
         });
         break;
     case pc::MODE_PLANAR:
@@ -264,7 +265,7 @@ host::Frame reference_frame() {
         paint(640, 400, with_pointer);
         break;
     default:
-        paint(640, 480, [](int, int) { return Rgb{0, 0, 0}; });
+        paint(640, 480, [](int, int) { return FrameRgb{0, 0, 0}; });
         break;
     }
     return frame;

@@ -13,7 +13,7 @@
 namespace {
 
 int interrupts_seen = 0;
-void count_interrupt() {
+void count_script_interrupt() {
     ++interrupts_seen;
 }
 
@@ -28,7 +28,7 @@ class HeadlessHostTest : public testing::Test {
     void start(std::optional<host::Script> script) {
         testing_support::fresh_machine();
         interrupts_seen = 0;
-        pc::signal_install(count_interrupt);
+        pc::signal_install(count_script_interrupt);
         headless.emplace(std::move(script));
         pc::attach_host(*headless);
         headless->start();

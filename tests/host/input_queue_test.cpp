@@ -159,7 +159,7 @@ struct TouchCase {
     std::vector<HostInput> queued;
 };
 
-bool same(const HostInput& a, const HostInput& b) {
+bool same_input(const HostInput& a, const HostInput& b) {
     if (a.index() != b.index()) {
         return false;
     }
@@ -195,7 +195,7 @@ TEST(OneFinger, TheFirstFingerIsTheLeftButton) {
         const auto taken = queue.take(1000.0 * static_cast<double>(i), 100 * i);
         ASSERT_EQ(cases[i].queued.size(), taken.size()) << "step " << i;
         for (std::size_t j = 0; j < taken.size(); ++j) {
-            EXPECT_TRUE(same(cases[i].queued[j], taken[j])) << "step " << i << " input " << j;
+            EXPECT_TRUE(same_input(cases[i].queued[j], taken[j])) << "step " << i << " input " << j;
         }
     }
 }

@@ -6,14 +6,14 @@ namespace {
 
 using host::KeyInput;
 
-struct KeyCase {
+struct DomKeyCase {
     const char* dom_key;
     bool ctrl, alt;
     std::vector<std::pair<int, int>> codes; // ascii, scan
 };
 
 TEST(WebInput, DomKeysGiveTheCodesThePcKeyboardGave) {
-    const KeyCase cases[] = {
+    const DomKeyCase cases[] = {
         {"Escape", false, false, {{27, 0}}},
         {"Enter", false, false, {{13, 0}}},
         {"ArrowUp", false, false, {{0, 0x48}}},
@@ -29,7 +29,7 @@ TEST(WebInput, DomKeysGiveTheCodesThePcKeyboardGave) {
         {"a", true, false, {}},
         {"Escape", false, true, {}},
     };
-    for (const KeyCase& c : cases) {
+    for (const DomKeyCase& c : cases) {
         std::vector<std::pair<int, int>> codes;
         for (const KeyInput& key : host::pc_keys_of(c.dom_key, c.ctrl, c.alt, false)) {
             codes.emplace_back(key.ascii, key.scan);

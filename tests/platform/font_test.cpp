@@ -21,7 +21,7 @@ bool blank(Glyph g) {
     return std::all_of(g.begin(), g.end(), [](std::uint8_t row) { return row == 0; });
 }
 
-bool same(Glyph a, Glyph b) {
+bool same_glyph(Glyph a, Glyph b) {
     return std::equal(a.begin(), a.end(), b.begin());
 }
 
@@ -41,11 +41,11 @@ TEST(Font8x16, EveryPrintableAsciiAndGraphicGlyphHasPixels) {
 }
 
 TEST(Font8x16, LettersAreDistinctAndCaseDiffers) {
-    EXPECT_FALSE(same(glyph('A'), glyph('B')));
-    EXPECT_FALSE(same(glyph('A'), glyph('a')));
-    EXPECT_FALSE(same(glyph('O'), glyph('0')));
+    EXPECT_FALSE(same_glyph(glyph('A'), glyph('B')));
+    EXPECT_FALSE(same_glyph(glyph('A'), glyph('a')));
+    EXPECT_FALSE(same_glyph(glyph('O'), glyph('0')));
     // The accented letters are not the plain ones: 8Eh is Ä.
-    EXPECT_FALSE(same(glyph(0x8E), glyph('A')));
+    EXPECT_FALSE(same_glyph(glyph(0x8E), glyph('A')));
 }
 
 std::uint8_t reversed_bits(std::uint8_t row) {
