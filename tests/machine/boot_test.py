@@ -5,6 +5,11 @@ runs on a copy-on-write overlay of one base disk; each scenario checks several t
 in the boots it needs. The screens must equal the headless host's snapshots of the
 same moments, letterboxed as the display shows them.
 
+Where the machine has the cores, the scenarios run side by side, each machine in
+its own process (one for every four cores, so that no machine starves another of
+processor time, which the real-time checks need); else one after another, and the
+power cuts go on in the power-on scenario's machine instead of booting their own.
+
 usage: boot_test.py IMAGE PLAIN_IMAGE BUILD_DIR WORK_DIR [--figures FILE] [--only NAME,...]
 
 IMAGE is the kiosk machine's, PLAIN_IMAGE a fresh Debian with the package in /root,
@@ -12,6 +17,7 @@ for the README's steps."""
 
 import argparse
 import json
+import multiprocessing
 import os
 import re
 import signal
@@ -69,11 +75,9 @@ class Run:
         self.failures = []
         self.figures = {}
         self.log = open(os.path.join(self.work, "machine.log"), "ab")
-        self.base = os.path.join(self.work, "base.qcow2")
-        self.plain = os.path.join(self.work, "plain.qcow2")
-        for image, disk in ((args.image, self.base), (args.plain_image, self.plain)):
-            subprocess.run(["qemu-img", "convert", "-O", "qcow2", os.path.abspath(image), disk],
-                           check=True)
+        # The images are the overlays' raw backing files, never written.
+        self.base = os.path.abspath(args.image)
+        self.plain = os.path.abspath(args.plain_image)
         self.accel = None
         self.kiosk = os.path.join(self.work, "demo", "kiosk")
         subprocess.run([os.path.join(self.build, "vgakiosk-tool"), "demo",
@@ -93,47 +97,50 @@ class Run:
         if os.path.exists(path):
             os.unlink(path)
         subprocess.run(["qemu-img", "create", "-q", "-f", "qcow2", "-b", base or self.base, "-F",
-                        "qcow2", path], check=True)
+                        "raw", path], check=True)
         return path
+
+    def choose_accel(self):
+        """KVM when /dev/kvm is there and a guest gets as far as systemd under it,
+        else TCG. KVM that fails, fails at once: qemu stops the guest with an error."""
+        self.accel = "tcg"
+        if os.access("/dev/kvm", os.W_OK):
+            machine = Machine(self.work, self.disk("kvm-probe"), "kvm", self.log)
+            machine.power_on()
+            try:
+                machine.wait_for_progress(30)
+                self.accel = "kvm"
+            except Timeout:
+                print("note: the guest did not boot under KVM; using TCG")
+            finally:
+                machine.power_cut()
+        print("note: booting under %s" % self.accel.upper())
 
     def boot(self, disk, splash=None):
         """Powers the machine on and waits for multi-user.target, and meanwhile for
         the splash when given: the seconds since power-on of each are noted on the
-        machine. The first boot tries KVM when /dev/kvm is there, and falls back to
-        TCG for good when KVM stops the guest with an error or it has not reached
-        systemd within 30 s."""
-        candidates = [self.accel] if self.accel else (
-            ["kvm", "tcg"] if os.access("/dev/kvm", os.W_OK) else ["tcg"])
-        for accel in candidates:
-            machine = Machine(self.work, disk, accel, self.log)
-            machine.power_on()
-            machine.multi_user_at = machine.splash_at = None
-            try:
-                if self.accel is None and accel == "kvm":
-                    machine.wait_for_progress(30)
+        machine."""
+        machine = Machine(self.work, disk, self.accel, self.log)
+        machine.power_on()
+        machine.multi_user_at = machine.splash_at = None
 
-                def booted():
-                    if machine.multi_user_at is None and re.search(
-                            MULTI_USER, machine.serial_since(0)):
-                        machine.multi_user_at = machine.since_power_on()
-                    if splash is not None and machine.splash_at is None and screens.shows(
-                            self.screen(machine, "boot"), splash):
-                        machine.splash_at = machine.since_power_on()
-                    return machine.multi_user_at is not None and (
-                        splash is None or machine.splash_at is not None or
-                        machine.since_power_on() > machine.multi_user_at + 60)
-                wait_until("multi-user.target", 300, booted, 0.1)
-            except Timeout:
-                machine.power_cut()
-                if accel == candidates[-1]:
-                    raise
-                print("note: the guest did not boot under KVM; using TCG")
-                continue
-            if self.accel is None:
-                self.accel = accel
-                print("note: booting under %s" % accel.upper())
-            print("ok boot: multi-user.target after %.1f s" % machine.multi_user_at)
-            return machine
+        def booted():
+            if machine.multi_user_at is None and re.search(MULTI_USER, machine.serial_since(0)):
+                machine.multi_user_at = machine.since_power_on()
+            if splash is not None and machine.splash_at is None and screens.shows(
+                    self.screen(machine, "boot"), splash):
+                machine.splash_at = machine.since_power_on()
+            return machine.multi_user_at is not None and (
+                splash is None or machine.splash_at is not None or
+                machine.since_power_on() > machine.multi_user_at + 60)
+        try:
+            wait_until("multi-user.target", 300, booted, 0.1)
+        except BaseException:
+            machine.power_cut()
+            raise
+        print("ok boot of %s: multi-user.target after %.1f s" %
+              (machine.name, machine.multi_user_at))
+        return machine
 
     def check(self, what, condition, detail=""):
         if condition:
@@ -144,7 +151,7 @@ class Run:
         return condition
 
     def screen(self, machine, name):
-        path = os.path.join(self.work, "shown-%s.ppm" % name)
+        path = os.path.join(self.work, "shown-%s-%s.ppm" % (machine.name, name))
         machine.screendump(path)
         return screens.read_ppm(path)
 
@@ -168,10 +175,15 @@ class Run:
 
     # -- scenarios -----------------------------------------------------------
 
-    def scenario_power_on(self):
+    # Each scenario is given the machine that the scenario before it left running
+    # (or None) and returns the one it leaves running, root logged in on its
+    # serial console (or None).
+
+    def scenario_power_on(self, _):
         """Power on to the kiosk: the splash and every screen of a visit are the
         headless host's, the boot is clean, Esc and SIGKILL bring the kiosk back, a
-        broken kiosk stops and a deploy mends it."""
+        broken kiosk stops and a deploy mends it. The machine is left running the
+        mended kiosk."""
         expected = self.expected["first"]
         machine = self.boot(self.disk("power-on"), expected["splash"])
         try:
@@ -182,8 +194,10 @@ class Run:
             self.check_boot(machine)
             self.check_restarts(machine, expected)
             self.check_broken_kiosk(machine)
-        finally:
+        except BaseException:
             machine.power_off()
+            raise
+        return machine
 
     def check_visit(self, machine, expected):
         if not self.check("power-on: the splash on screen", machine.splash_at is not None):
@@ -280,17 +294,21 @@ class Run:
         words = output.split("kiosk ")[-1].split() if "kiosk " in output else []
         return (words[0], "first" if words[1] == COMMAND[2] else "other") if len(words) == 2 else None
 
-    def scenario_power_cuts(self):
+    def scenario_power_cuts(self, machine):
         """Power cuts at ever later moments of deploys that switch between two
         kiosks: after each the next boot shows the old kiosk or the new one, whole,
-        and the service runs it."""
-        disk = self.disk("power-cuts")
-        machine = self.boot(disk)
+        and the service runs it. They begin in the kiosk machine given, else in a
+        machine of their own."""
+        fresh = machine is None
+        if fresh:
+            machine = self.boot(self.disk("power-cuts"))
+        disk = machine.disk
         try:
-            machine.login(120)
+            if fresh:
+                machine.login(120)
             _, status = machine.shell("vgakiosk-tool deploy --help >/dev/null", check=False)
             if not self.check("power cuts: vgakiosk-tool deploy is installed", status == 0):
-                return
+                return machine
             # A whole deploy, timed: the cuts fall at shares of its time.
             machine.shell("cp -a /srv/vgakiosk/current/. /tmp/next")
             started = time.monotonic()
@@ -300,7 +318,7 @@ class Run:
             shown = self.deployed(machine)
             if not self.check("power cuts: a deploy on the read-only machine",
                               status == 0 and shown is not None, output):
-                return
+                return machine
             print("note: a deploy takes %.1f s" % whole)
             for cut, share in enumerate(DEPLOY_CUTS, 1):
                 old = shown
@@ -324,11 +342,13 @@ class Run:
                            shown is not None and (shown == old or shown[1] == new),
                            "%s, was %s" % (shown, old))
                 if shown is None:
-                    return
+                    return machine
                 print("note: power cut %d left the %s kiosk" %
                       (cut, "old" if shown == old else "new"))
-        finally:
+        except BaseException:
             machine.power_off()
+            raise
+        return machine
 
     def wait_for_any_screen(self, machine, names, timeout):
         """The kiosks whose screen (of names, a name or a tuple) the display shows,
@@ -348,7 +368,7 @@ class Run:
             pass
         return set(found)
 
-    def scenario_readme(self):
+    def scenario_readme(self, _):
         """The README's steps on a fresh Debian, typed as printed on the serial
         console, from installing the package to the kiosk on screen, also after a
         power cut."""
@@ -359,14 +379,15 @@ class Run:
             for command in self.readme_commands():
                 machine.shell(command, 300)
                 print("ok README: %s" % command)
+            typed = time.monotonic()
             active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
             self.check("README: the kiosk runs", active.strip() == "active", active)
             # The deploy started the kiosk a few seconds ago: its splash or its browser.
             self.check("README: the kiosk on screen", "first" in self.wait_for_any_screen(
                 machine, ("splash", "browser"), 30))
-            # ext4 commits its journal every 5 s: by then the unit's enabling, which
-            # systemctl does not sync, is on the disk.
-            time.sleep(10)
+            # ext4 commits its journal every 5 s: 10 s after the last step the unit's
+            # enabling, which systemctl does not sync, is on the disk.
+            time.sleep(max(0, typed + 10 - time.monotonic()))
             machine.power_cut()
             machine = self.boot(disk)
             machine.login(120)
@@ -387,6 +408,105 @@ class Run:
                 if line.startswith("       ") and line.strip()]
 
 
+# The scenarios that go on in the machine that the one before them left running.
+GOES_ON = {"power_cuts"}
+
+
+def run_scenarios(run, names):
+    """The scenarios one after another, each in the machine the one before left
+    running where it goes on in it and that one passed, else in its own."""
+    machine = None
+    for name in names:
+        print("== %s" % name)
+        if machine is not None and name not in GOES_ON:
+            machine.power_off()
+            machine = None
+        failures = len(run.failures)
+        started = time.monotonic()
+        try:
+            machine = getattr(run, "scenario_" + name)(machine)
+        except Exception as error:  # the next scenario still runs
+            run.check("%s ran to its end" % name, False, str(error))
+            machine = None
+        print("note: %s took %.0f s" % (name, time.monotonic() - started))
+        if machine is not None and len(run.failures) > failures:
+            machine.power_off()
+            machine = None
+    if machine is not None:
+        machine.power_off()
+
+
+def groups_of(names, cores):
+    """The scenarios in groups that run side by side: one group for every four
+    cores, as each machine has two processors and the host's side (screen dumps,
+    comparisons, qemu's own threads) needs its share. With fewer groups than
+    scenarios, the power cuts go on in the power-on scenario's machine."""
+    count = max(1, cores // 4)
+    groups = []
+    for name in names:
+        if name == "power_cuts" and count < len(names) and ["power_on"] in groups:
+            groups[groups.index(["power_on"])].append(name)
+        else:
+            groups.append([name])
+    while len(groups) > count:
+        groups[-2:] = [groups[-2] + groups[-1]]
+    return groups
+
+
+class Prefixed:
+    """Standard output, each line begun with the group's name."""
+
+    def __init__(self, stream, prefix):
+        self.stream, self.prefix, self.line = stream, prefix, ""
+
+    def write(self, text):
+        self.line += text
+        *lines, self.line = self.line.split("\n")
+        for line in lines:
+            self.stream.write("%s%s\n" % (self.prefix, line))
+        self.stream.flush()
+
+    def flush(self):
+        self.stream.flush()
+
+
+def run_group(run, names, result):
+    sys.stdout = Prefixed(sys.stdout, "[%s] " % names[0])
+    run.log = open(os.path.join(run.work, "machine-%s.log" % names[0]), "ab")
+    try:
+        run_scenarios(run, names)
+    finally:
+        with open(result, "w") as f:
+            json.dump({"failures": run.failures, "figures": run.figures}, f)
+
+
+def run_side_by_side(run, groups):
+    """Each group in a process of its own, forked once the snapshots are made."""
+    context = multiprocessing.get_context("fork")
+    results = [os.path.join(run.work, "result-%s.json" % group[0]) for group in groups]
+    processes = [context.Process(target=run_group, args=(run, group, result))
+                 for group, result in zip(groups, results)]
+    try:
+        for process in processes:
+            process.start()
+        for process in processes:
+            process.join()
+    finally:
+        for process in processes:
+            if process.is_alive():
+                process.terminate()
+                process.join()
+    for group, result in zip(groups, results):
+        try:
+            with open(result) as f:
+                outcome = json.load(f)
+        except (OSError, ValueError):
+            run.check("%s ran to its end" % ",".join(group), False, "no result")
+            continue
+        run.failures += outcome["failures"]
+        run.figures.update(outcome["figures"])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("image")
@@ -396,17 +516,18 @@ def main():
     parser.add_argument("--figures")
     parser.add_argument("--only", default="power_on,power_cuts,readme")
     args = parser.parse_args()
-    # Ended from outside (a stage's time limit), the run still powers its machine off.
+    # Ended from outside (a stage's time limit), the run still powers its machines off.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("boot test: terminated"))
     os.makedirs(args.work, exist_ok=True)
     run = Run(args)
     started = time.monotonic()
-    for name in args.only.split(","):
-        print("== %s" % name)
-        try:
-            getattr(run, "scenario_" + name)()
-        except Exception as error:  # the next scenario still runs
-            run.check("%s ran to its end" % name, False, str(error))
+    run.choose_accel()
+    groups = groups_of(args.only.split(","), len(os.sched_getaffinity(0)))
+    print("note: scenarios %s" % " beside ".join(",".join(group) for group in groups))
+    if len(groups) == 1:
+        run_scenarios(run, groups[0])
+    else:
+        run_side_by_side(run, groups)
     print("note: the boot tests took %.0f s under %s" % (time.monotonic() - started, run.accel))
     if args.figures:
         run.figures["accel"] = run.accel

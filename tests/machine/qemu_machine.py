@@ -36,10 +36,12 @@ def wait_until(what, timeout, check, step=0.2):
 
 class Machine:
     """One boot of one disk. The disk outlives the boot: boot the same disk again
-    after power_cut() to see what a power cut left."""
+    after power_cut() to see what a power cut left. Machines of different disks
+    may run side by side: their sockets are named after the disk."""
 
     def __init__(self, work, disk, accel, log):
         self.work, self.disk, self.accel, self.log = work, disk, accel, log
+        self.name = os.path.splitext(os.path.basename(disk))[0]
         self.serial_text = ""
         self.process = None
         self.vars = os.path.join(work, os.path.basename(disk) + ".vars")
@@ -50,7 +52,7 @@ class Machine:
 
     def power_on(self):
         for name in ("qmp", "serial"):
-            path = os.path.join(self.work, name + ".sock")
+            path = self._socket(name)
             if os.path.exists(path):
                 os.unlink(path)
         accel = ["-accel", "kvm", "-cpu", "host"] if self.accel == "kvm" else ["-accel", "tcg"]
@@ -62,16 +64,15 @@ class Machine:
              "-drive", "if=virtio,format=qcow2,cache=unsafe,file=" + self.disk,
              "-device", "qemu-xhci", "-device", "usb-tablet",
              "-nic", "none",
-             "-chardev", "socket,id=serial,server=on,wait=off,path=" +
-             os.path.join(self.work, "serial.sock"),
+             "-chardev", "socket,id=serial,server=on,wait=off,path=" + self._socket("serial"),
              "-serial", "chardev:serial",
-             "-qmp", "unix:%s,server=on,wait=off" % os.path.join(self.work, "qmp.sock")],
+             "-qmp", "unix:%s,server=on,wait=off" % self._socket("qmp")],
             stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
-        self.qmp_socket = self._connect("qmp.sock")
+        self.qmp_socket = self._connect("qmp")
         self.qmp_file = self.qmp_socket.makefile("rw")
         self.qmp_file.readline()
         self.qmp("qmp_capabilities")
-        self.serial_socket = self._connect("serial.sock")
+        self.serial_socket = self._connect("serial")
         self.serial_lock = threading.Lock()
         threading.Thread(target=self._read_serial, daemon=True).start()
         self.qmp("cont")
@@ -97,8 +98,11 @@ class Machine:
                 self.process.wait()
             self.process = None
 
+    def _socket(self, name):
+        return os.path.join(self.work, "%s-%s.sock" % (self.name, name))
+
     def _connect(self, name):
-        path = os.path.join(self.work, name)
+        path = self._socket(name)
         sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 
         def connected():
@@ -109,7 +113,7 @@ class Machine:
                 if self.process.poll() is not None:
                     raise AssertionError("qemu ended with status %d" % self.process.returncode)
                 return False
-        wait_until("qemu's " + name, 30, connected, 0.05)
+        wait_until("qemu's %s socket" % name, 30, connected, 0.05)
         return sock
 
     def since_power_on(self):
@@ -201,9 +205,12 @@ class Machine:
         start = len(self.serial_text)
         self.type(PASSWORD + "\n")
         self.wait_serial(r"# $", 30, start)
-        # A quiet shell: no echo, no prompt, no pager, no colours.
-        self.type("stty -echo cols 200; PS1=; export SYSTEMD_PAGER= SYSTEMD_COLORS=0 TERM=dumb\n")
-        time.sleep(1)
+        # A quiet shell: no echo, no prompt, no pager, no colours. The shell is
+        # ready when it prints the word, which its echo of the command does not hold.
+        start = len(self.serial_text)
+        self.type("stty -echo cols 200; PS1=; export SYSTEMD_PAGER= SYSTEMD_COLORS=0 TERM=dumb; "
+                  "printf '@@%s@@\\n' quiet\n")
+        self.wait_serial(r"@@quiet@@", 30, start)
 
     def shell(self, command, timeout=60, check=True):
         """Runs command in the root shell on the serial console; returns what it

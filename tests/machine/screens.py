@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from ppm import Picture, read_ppm  # noqa: E402
+from ppm import read_ppm  # noqa: E402
 
 
 def fit_4_3(width, height):
@@ -30,16 +30,6 @@ def display_point(x, y, mode_width, mode_height, display_width, display_height):
     return (left + (x + 0.5) * width / mode_width, top + (y + 0.5) * height / mode_height)
 
 
-def as_mode(display, mode_width, mode_height):
-    """The mode's screen as the display shows it: the pixel under each block's centre."""
-    rgb = bytearray()
-    for y in range(mode_height):
-        for x in range(mode_width):
-            px, py = display_point(x, y, mode_width, mode_height, display.width, display.height)
-            rgb += display.pixel(int(px), int(py))
-    return Picture(mode_width, mode_height, bytes(rgb))
-
-
 def bars_are_black(display):
     left, top, width, height = fit_4_3(display.width, display.height)
     for y in range(0, display.height, 8):
@@ -51,9 +41,21 @@ def bars_are_black(display):
 
 
 def shows(display, expected):
-    """Whether the display shows expected, letterboxed, and nothing else."""
-    return (as_mode(display, expected.width, expected.height).rgb == expected.rgb and
-            bars_are_black(display))
+    """Whether the display shows expected, letterboxed, and nothing else, sampled
+    under each block's centre. Every 16th row is compared first, so that another
+    screen, what a poll sees most of the time, costs little of the processor time
+    that the machine shares."""
+    width, height = expected.width, expected.height
+    columns = [int(display_point(x, 0, width, height, display.width, display.height)[0]) * 3
+               for x in range(width)]
+    stride = display.width * 3
+    for y in sorted(range(height), key=lambda y: (y % 16, y)):
+        at = int(display_point(0, y, width, height, display.width, display.height)[1]) * stride
+        row = display.rgb[at:at + stride]
+        shown = b"".join(row[c:c + 3] for c in columns)
+        if shown != expected.rgb[y * width * 3:(y + 1) * width * 3]:
+            return False
+    return bars_are_black(display)
 
 
 def headless_snapshots(vgakiosk, kiosk, command, steps, out):
