@@ -59,10 +59,12 @@ VISIT = [
 # Boot progress on the serial console, where systemd reports each unit.
 MULTI_USER = r"Reached target .*Multi-User System"
 
-# When the power goes during a deploy: shares of the time a whole deploy takes on
-# the same machine, from the command typed to its end. Its commit point comes at
-# about a third (0.6 to 0.8 s of 1.4 to 1.8 s under TCG): the restart takes the rest.
-DEPLOY_CUTS = [0.2, 0.4, 0.7]
+# When the power goes during a deploy, as shares of the time from the command typed
+# to its commit point (the symlink renamed over current, synced), which the deploy
+# reports at once ("... is now ..."): halfway there and about then, where either
+# kiosk may be left, and (None) as soon as it has said so, where the new one must be.
+DEPLOY_CUTS = [0.5, 1.0, None]
+COMMITTED = r" is now kiosk-"
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -309,38 +311,54 @@ class Run:
             _, status = machine.shell("vgakiosk-tool deploy --help >/dev/null", check=False)
             if not self.check("power cuts: vgakiosk-tool deploy is installed", status == 0):
                 return machine
-            # A whole deploy, timed: the cuts fall at shares of its time.
+            # A whole deploy, timed to its commit point: the cuts fall at shares of that.
             machine.shell("cp -a /srv/vgakiosk/current/. /tmp/next")
+            start = len(machine.serial_text)
             started = time.monotonic()
-            output, status = machine.shell("vgakiosk-tool deploy /tmp/next %s" %
-                                           " ".join(COMMAND), 120, check=False)
-            whole = time.monotonic() - started
+            machine.type("vgakiosk-tool deploy /tmp/next %s; echo \"@@status=$?@@\"\n" %
+                         " ".join(COMMAND))
+            machine.wait_serial(COMMITTED, 120, start)
+            commit = time.monotonic() - started
+            match = machine.wait_serial(r"@@status=(\d+)@@", 120, start)
+            output = machine.serial_since(start)[:match.start()]
             shown = self.deployed(machine)
             if not self.check("power cuts: a deploy on the read-only machine",
-                              status == 0 and shown is not None, output):
+                              match.group(1) == "0" and shown is not None, output):
                 return machine
-            print("note: a deploy takes %.1f s" % whole)
+            print("note: a deploy commits after %.1f s and ends after %.1f s" %
+                  (commit, time.monotonic() - started))
             for cut, share in enumerate(DEPLOY_CUTS, 1):
                 old = shown
                 new = "other" if old[1] == "first" else "first"
                 command = COMMAND if new == "first" else OTHER_COMMAND
-                delay = share * whole
                 machine.shell("rm -rf /tmp/next && cp -a /srv/vgakiosk/current/. /tmp/next")
+                start = len(machine.serial_text)
+                started = time.monotonic()
                 machine.type("vgakiosk-tool deploy /tmp/next %s\n" % " ".join(command))
-                time.sleep(delay)
+                if share is None:
+                    machine.wait_serial(COMMITTED, 120, start)
+                    when = "once the deploy said it switched"
+                else:
+                    time.sleep(share * commit)
+                    when = "%.1f s into a deploy" % (time.monotonic() - started)
                 machine.power_cut()
                 machine = self.boot(disk)
                 splash = self.wait_for_any_screen(machine, "splash", 60)
                 browser = self.wait_for_any_screen(machine, "browser", 30)
                 machine.login(120)
                 shown = self.deployed(machine)
-                self.check("power cut %d (%.1f s into a deploy): one kiosk, whole, on screen"
-                           % (cut, delay), shown is not None and shown[1] in splash & browser,
+                self.check("power cut %d (%s): one kiosk, whole, on screen" % (cut, when),
+                           shown is not None and shown[1] in splash & browser,
                            "splash of %s, browser of %s, current %s" % (splash, browser, shown))
-                self.check("power cut %d (%.1f s into a deploy): current is the old kiosk or "
-                           "the new one, whole" % (cut, delay),
-                           shown is not None and (shown == old or shown[1] == new),
-                           "%s, was %s" % (shown, old))
+                if share is None:
+                    self.check("power cut %d (%s): current is the new kiosk, whole" % (cut, when),
+                               shown is not None and shown != old and shown[1] == new,
+                               "%s, was %s" % (shown, old))
+                else:
+                    self.check("power cut %d (%s): current is the old kiosk or the new one, "
+                               "whole" % (cut, when),
+                               shown is not None and (shown == old or shown[1] == new),
+                               "%s, was %s" % (shown, old))
                 if shown is None:
                     return machine
                 print("note: power cut %d left the %s kiosk" %
