@@ -66,12 +66,15 @@ class Run:
         self.args = args
         self.work = os.path.abspath(args.work)
         self.build = os.path.abspath(args.build)
+        self.arch = args.arch
         self.failures = []
         self.figures = {}
         self.log = open(os.path.join(self.work, "machine.log"), "ab")
         self.base = os.path.join(self.work, "base.qcow2")
         self.plain = os.path.join(self.work, "plain.qcow2")
         for image, disk in ((args.image, self.base), (args.plain_image, self.plain)):
+            if image is None:
+                continue
             subprocess.run(["qemu-img", "convert", "-O", "qcow2", os.path.abspath(image), disk],
                            check=True)
         self.accel = None
@@ -103,9 +106,9 @@ class Run:
         TCG for good when KVM stops the guest with an error or it has not reached
         systemd within 30 s."""
         candidates = [self.accel] if self.accel else (
-            ["kvm", "tcg"] if os.access("/dev/kvm", os.W_OK) else ["tcg"])
+            ["kvm", "tcg"] if os.access("/dev/kvm", os.W_OK) and self.arch == "amd64" else ["tcg"])
         for accel in candidates:
-            machine = Machine(self.work, disk, accel, self.log)
+            machine = Machine(self.work, disk, accel, self.log, self.arch)
             machine.power_on()
             machine.multi_user_at = machine.splash_at = None
             try:
@@ -395,6 +398,7 @@ def main():
     parser.add_argument("work")
     parser.add_argument("--figures")
     parser.add_argument("--only", default="power_on,power_cuts,readme")
+    parser.add_argument("--arch", default="amd64")
     args = parser.parse_args()
     # Ended from outside (a stage's time limit), the run still powers its machine off.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("boot test: terminated"))
