@@ -188,7 +188,7 @@ class Run:
         finally:
             machine.power_off()
 
-    def check_visit(self, machine, expected):
+    def check_visit(self, machine, expected, visit=VISIT):
         if not self.check("power-on: the splash on screen", machine.splash_at is not None):
             return False
         ratio = machine.splash_at / machine.multi_user_at
@@ -197,7 +197,7 @@ class Run:
                             splash_ratio=round(ratio, 3))
         print("note: splash after %.1f s, multi-user.target after %.1f s: ratio %.2f" %
               (machine.splash_at, machine.multi_user_at, ratio))
-        for name, _, point, mode, timeout in VISIT[1:]:
+        for name, _, point, mode, timeout in visit[1:]:
             if point is not None:
                 machine.click(*self.show_point(machine, point, mode))
             shown = self.wait_for_screen(machine, expected[name], timeout, name)
