@@ -13,7 +13,9 @@ usage: arm64_boot_test.py IMAGE BUILD_DIR WORK_DIR [--figures FILE]"""
 import argparse
 import json
 import os
+import shutil
 import signal
+import subprocess
 import sys
 import time
 
@@ -32,11 +34,29 @@ VISIT = [
 
 
 class BoardRun(Run):
+    def image_kiosk(self):
+        """The kiosk on the image's data partition, as the arm64 tool wrote it: its
+        pictures are not the amd64 tool's to the byte."""
+        layout = json.loads(subprocess.run(["sfdisk", "-J", self.args.image], check=True,
+                                           capture_output=True, text=True).stdout)
+        data = next(p for p in layout["partitiontable"]["partitions"] if p.get("name") == "data")
+        partition = os.path.join(self.work, "data.img")
+        subprocess.run(["dd", "if=" + self.args.image, "of=" + partition, "bs=512",
+                        "skip=%d" % data["start"], "count=%d" % data["size"], "status=none"],
+                       check=True)
+        out = os.path.join(self.work, "image-kiosk")
+        shutil.rmtree(out, ignore_errors=True)
+        os.makedirs(out)
+        subprocess.run(["debugfs", "-R", "rdump /srv-vgakiosk " + out, partition], check=True,
+                       capture_output=True)
+        current = os.path.join(out, "srv-vgakiosk", "current")
+        return os.path.join(out, "srv-vgakiosk", os.readlink(current))
+
     def scenario_board(self):
         out = os.path.join(self.work, "expected-board")
         os.makedirs(out, exist_ok=True)
         expected = screens.headless_snapshots(
-            os.path.join(self.build, "vgakiosk"), self.kiosk, COMMAND,
+            os.path.join(self.build, "vgakiosk"), self.image_kiosk(), COMMAND,
             [(name, before) for name, before, _, _, _ in VISIT], out)
         machine = self.boot(self.disk("board"), expected["splash"])
         try:
