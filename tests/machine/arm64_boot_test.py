@@ -2,9 +2,8 @@
 """The arm64 kiosk machine, booted: the image of scripts/make-image --arch arm64 in
 qemu-system-aarch64 under TCG, a virt board with AAVMF's UEFI firmware, a virtio GPU
 (the kernel's virtio_gpu, a KMS driver), a USB tablet and keyboard, QMP and a serial
-console. One boot: the splash, the browser, and the screens after two clicks
-through the tablet (a place, its picture) equal the headless host's snapshots of
-the same moments, then on the serial console the
+console. One boot: the splash and every screen of a visit through the tablet equal
+the headless host's snapshots of the same moments, then on the serial console the
 root read-only, the data partition journalled, the kiosk enabled and running with no
 login prompt on its console, and no unit failed.
 
@@ -21,17 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screens  # noqa: E402
-from boot_test import BROWSER, COMMAND, PLACE, SHOW_IMAGE, Run  # noqa: E402
-
-# The visit on the board: the splash, the browser, and clicks in the browser
-# before the attract show starts: a place, then its picture.
-VISIT = [
-    ("splash", "wait 2\n", None, None, None),
-    ("browser", "wait 7\n", None, None, 12),
-    ("place", "click %d %d\nwait 1\n" % PLACE, PLACE, BROWSER, 5),
-    ("picture", "click %d %d\nwait 2\n" % SHOW_IMAGE, SHOW_IMAGE, BROWSER, 5),
-]
-
+from boot_test import COMMAND, VISIT, Run  # noqa: E402
 
 class BoardRun(Run):
     def image_kiosk(self):
@@ -60,7 +49,7 @@ class BoardRun(Run):
             [(name, before) for name, before, _, _, _ in VISIT], out)
         machine = self.boot(self.disk("board"), expected["splash"])
         try:
-            self.check_visit(machine, expected, VISIT)
+            self.check_visit(machine, expected)
             machine.login(300)
             self.check_boot(machine)
         finally:
