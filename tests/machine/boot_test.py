@@ -74,12 +74,13 @@ class Run:
         self.args = args
         self.work = os.path.abspath(args.work)
         self.build = os.path.abspath(args.build)
+        self.arch = args.arch
         self.failures = []
         self.figures = {}
         self.log = open(os.path.join(self.work, "machine.log"), "ab")
         # The images are the overlays' raw backing files, never written.
         self.base = os.path.abspath(args.image)
-        self.plain = os.path.abspath(args.plain_image)
+        self.plain = os.path.abspath(args.plain_image) if args.plain_image else None
         self.accel = None
         self.kiosk = os.path.join(self.work, "demo", "kiosk")
         subprocess.run([os.path.join(self.build, "vgakiosk-tool"), "demo",
@@ -106,8 +107,8 @@ class Run:
         """KVM when /dev/kvm is there and a guest gets as far as systemd under it,
         else TCG. KVM that fails, fails at once: qemu stops the guest with an error."""
         self.accel = "tcg"
-        if os.access("/dev/kvm", os.W_OK):
-            machine = Machine(self.work, self.disk("kvm-probe"), "kvm", self.log)
+        if os.access("/dev/kvm", os.W_OK) and self.arch == "amd64":
+            machine = Machine(self.work, self.disk("kvm-probe"), "kvm", self.log, self.arch)
             machine.power_on()
             try:
                 machine.wait_for_progress(30)
@@ -122,7 +123,7 @@ class Run:
         """Powers the machine on and waits for multi-user.target, and meanwhile for
         the splash when given: the seconds since power-on of each are noted on the
         machine."""
-        machine = Machine(self.work, disk, self.accel, self.log)
+        machine = Machine(self.work, disk, self.accel, self.log, self.arch)
         machine.power_on()
         machine.multi_user_at = machine.splash_at = None
 
@@ -201,7 +202,7 @@ class Run:
             raise
         return machine
 
-    def check_visit(self, machine, expected):
+    def check_visit(self, machine, expected, visit=VISIT):
         if not self.check("power-on: the splash on screen", machine.splash_at is not None):
             return False
         ratio = machine.splash_at / machine.multi_user_at
@@ -210,7 +211,7 @@ class Run:
                             splash_ratio=round(ratio, 3))
         print("note: splash after %.1f s, multi-user.target after %.1f s: ratio %.2f" %
               (machine.splash_at, machine.multi_user_at, ratio))
-        for name, _, point, mode, timeout in VISIT[1:]:
+        for name, _, point, mode, timeout in visit[1:]:
             if point is not None:
                 machine.click(*self.show_point(machine, point, mode))
             shown = self.wait_for_screen(machine, expected[name], timeout, name)
@@ -533,6 +534,7 @@ def main():
     parser.add_argument("work")
     parser.add_argument("--figures")
     parser.add_argument("--only", default="power_on,power_cuts,readme")
+    parser.add_argument("--arch", default="amd64")
     args = parser.parse_args()
     # Ended from outside (a stage's time limit), the run still powers its machines off.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("boot test: terminated"))

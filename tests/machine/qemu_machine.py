@@ -1,6 +1,6 @@
 """A kiosk machine in qemu: its disk a copy-on-write overlay of the image, its screen
-the standard VGA read back through QMP, a USB tablet and the keyboard driven through
-QMP, and a root shell on the serial console."""
+read back through QMP (a PC's standard VGA, or an arm64 board's virtio GPU), a USB
+tablet and the keyboard driven through QMP, and a root shell on the serial console."""
 
 import json
 import os
@@ -13,10 +13,28 @@ import time
 
 OVMF_CODE = "/usr/share/OVMF/OVMF_CODE_4M.fd"
 OVMF_VARS = "/usr/share/OVMF/OVMF_VARS_4M.fd"
+AAVMF_CODE = "/usr/share/AAVMF/AAVMF_CODE.fd"
+AAVMF_VARS = "/usr/share/AAVMF/AAVMF_VARS.fd"
+
+# Each architecture's machine: its qemu, its UEFI firmware (code, variables), and
+# its board with its display. An arm64 board under TCG takes a processor without
+# pointer authentication, which qemu emulates slowly, and a USB keyboard, as the
+# virt board has none.
+ARCHES = {
+    "amd64": ("qemu-system-x86_64", OVMF_CODE, OVMF_VARS,
+              ["-machine", "q35", "-vga", "std", "-device", "qemu-xhci"]),
+    "arm64": ("qemu-system-aarch64", AAVMF_CODE, AAVMF_VARS,
+              ["-machine", "virt", "-cpu", "cortex-a72", "-device", "virtio-gpu-pci",
+               "-device", "qemu-xhci", "-device", "usb-kbd"]),
+}
 PASSWORD = "kiosk"
 
 # QMP's names of the keys the tests press.
 QCODES = {"esc": "esc", "enter": "ret", "space": "spc"}
+
+
+# Every wait's time, longer on a slow machine.
+TIMEOUT_SCALE = float(os.environ.get("VGAKIOSK_TIMEOUT_SCALE", "1"))
 
 
 class Timeout(AssertionError):
@@ -24,6 +42,7 @@ class Timeout(AssertionError):
 
 
 def wait_until(what, timeout, check, step=0.2):
+    timeout *= TIMEOUT_SCALE
     deadline = time.monotonic() + timeout
     while True:
         result = check()
@@ -39,14 +58,15 @@ class Machine:
     after power_cut() to see what a power cut left. Machines of different disks
     may run side by side: their sockets are named after the disk."""
 
-    def __init__(self, work, disk, accel, log):
+    def __init__(self, work, disk, accel, log, arch="amd64"):
         self.work, self.disk, self.accel, self.log = work, disk, accel, log
         self.name = os.path.splitext(os.path.basename(disk))[0]
+        self.qemu, self.code, vars_template, self.board = ARCHES[arch]
         self.serial_text = ""
         self.process = None
         self.vars = os.path.join(work, os.path.basename(disk) + ".vars")
         if not os.path.exists(self.vars):
-            shutil.copy(OVMF_VARS, self.vars)
+            shutil.copy(vars_template, self.vars)
 
     # -- power ---------------------------------------------------------------
 
@@ -57,12 +77,12 @@ class Machine:
                 os.unlink(path)
         accel = ["-accel", "kvm", "-cpu", "host"] if self.accel == "kvm" else ["-accel", "tcg"]
         self.process = subprocess.Popen(
-            ["qemu-system-x86_64", "-machine", "q35", *accel, "-smp", "2", "-m", "1024",
-             "-S", "-display", "none", "-vga", "std",
-             "-drive", "if=pflash,format=raw,readonly=on,file=" + OVMF_CODE,
+            [self.qemu, *self.board, *accel, "-smp", "2", "-m", "1024",
+             "-S", "-display", "none",
+             "-drive", "if=pflash,format=raw,readonly=on,file=" + self.code,
              "-drive", "if=pflash,format=raw,file=" + self.vars,
              "-drive", "if=virtio,format=qcow2,cache=unsafe,file=" + self.disk,
-             "-device", "qemu-xhci", "-device", "usb-tablet",
+             "-device", "usb-tablet",
              "-nic", "none",
              "-chardev", "socket,id=serial,server=on,wait=off,path=" + self._socket("serial"),
              "-serial", "chardev:serial",
