@@ -74,14 +74,7 @@ def main():
     except Exception as error:
         run.check("the arm64 boot ran to its end", False, str(error))
     print("note: the arm64 boot test took %.0f s" % (time.monotonic() - started))
-    if args.figures:
-        with open(args.figures, "w") as f:
-            json.dump(run.figures, f, indent=1)
-    if run.failures:
-        print("arm64 boot test FAILED: %s" % ", ".join(run.failures))
-        return 1
-    print("arm64 boot test passed")
-    return 0
+    return run.result("arm64 boot test")
 
 
 if __name__ == "__main__":

@@ -145,6 +145,18 @@ class Run:
               (machine.name, machine.multi_user_at))
         return machine
 
+    def result(self, test):
+        """Writes the figures when asked to and says how the test went: its exit
+        status."""
+        if self.args.figures:
+            with open(self.args.figures, "w") as f:
+                json.dump(self.figures, f, indent=1)
+        if self.failures:
+            print("%s FAILED: %s" % (test, ", ".join(self.failures)))
+            return 1
+        print("%s passed" % test)
+        return 0
+
     def check(self, what, condition, detail=""):
         if condition:
             print("ok " + what)
@@ -549,15 +561,8 @@ def main():
     else:
         run_side_by_side(run, groups)
     print("note: the boot tests took %.0f s under %s" % (time.monotonic() - started, run.accel))
-    if args.figures:
-        run.figures["accel"] = run.accel
-        with open(args.figures, "w") as f:
-            json.dump(run.figures, f, indent=1)
-    if run.failures:
-        print("boot test FAILED: %s" % ", ".join(run.failures))
-        return 1
-    print("boot test passed")
-    return 0
+    run.figures["accel"] = run.accel
+    return run.result("boot test")
 
 
 if __name__ == "__main__":
