@@ -284,8 +284,9 @@ class Run:
                       "mv -T /srv/vgakiosk/current.new /srv/vgakiosk/current && "
                       "systemctl restart vgakiosk")
         try:
-            # Restarted always, the unit fails only at its start limit.
-            wait_until("the start limit", 120, lambda: machine.shell(
+            # Restarted always, the unit fails only at its start limit: ten starts
+            # within its 135 s, so a wait of a little longer than that.
+            wait_until("the start limit", 200, lambda: machine.shell(
                 "systemctl is-failed vgakiosk", check=False)[0].strip() == "failed", 2)
             stopped = True
         except Timeout:

@@ -212,7 +212,11 @@ test_small() {
     command -v import >/dev/null && command -v xprop >/dev/null ||
         { echo "SKIP: import or xprop is missing" >&2; exit 77; }
     start_kiosk
-    local window=$WINDOW
+    # The window as it is once the program draws: on a busy machine SDL may replace
+    # its first window, or set its size hints, later than kiosk_window has looked.
+    wait_for_line "$work/trace.txt" 'mode-set 13' 10 || fail "no splash"
+    local window
+    window=$(kiosk_window) || fail "the window did not stay"
     xprop -id "$window" WM_NORMAL_HINTS | grep -q 'minimum size: 640 by 480' ||
         fail "no minimum size of 640x480: $(xprop -id "$window" WM_NORMAL_HINTS)"
     # A click during the attract show brings the browser back, which then stays for
