@@ -136,8 +136,10 @@ class Run:
             return machine.multi_user_at is not None and (
                 splash is None or machine.splash_at is not None or
                 machine.since_power_on() > machine.multi_user_at + 60)
+        # About half a minute under TCG; many minutes on a machine kept busy by other
+        # work: the limit guards against a guest that hangs.
         try:
-            wait_until("multi-user.target", 300, booted, 0.1)
+            wait_until("multi-user.target", 900, booted, 0.1)
         except BaseException:
             machine.power_cut()
             raise
