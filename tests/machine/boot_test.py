@@ -216,7 +216,7 @@ class Run:
             raise
         return machine
 
-    def check_visit(self, machine, expected, visit=VISIT):
+    def check_visit(self, machine, expected):
         if not self.check("power-on: the splash on screen", machine.splash_at is not None):
             return False
         ratio = machine.splash_at / machine.multi_user_at
@@ -225,7 +225,7 @@ class Run:
                             splash_ratio=round(ratio, 3))
         print("note: splash after %.1f s, multi-user.target after %.1f s: ratio %.2f" %
               (machine.splash_at, machine.multi_user_at, ratio))
-        for name, _, point, mode, timeout in visit[1:]:
+        for name, _, point, mode, timeout in VISIT[1:]:
             if point is not None:
                 machine.click(*self.show_point(machine, point, mode))
             shown = self.wait_for_screen(machine, expected[name], timeout, name)
@@ -549,8 +549,8 @@ def main():
     parser.add_argument("work")
     parser.add_argument("--figures")
     parser.add_argument("--only", default="power_on,power_cuts,readme")
-    parser.add_argument("--arch", default="amd64")
     args = parser.parse_args()
+    args.arch = "amd64"
     # Ended from outside (a stage's time limit), the run still powers its machines off.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("boot test: terminated"))
     os.makedirs(args.work, exist_ok=True)
