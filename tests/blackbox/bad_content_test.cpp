@@ -74,6 +74,18 @@ std::function<void(const KioskDir&)> text_of(const std::string& name, const std:
     return [name, text](const KioskDir& dir) { dir.write_text(name, text); };
 }
 
+// Every start of the test program builds this table, also to run one case or to list
+// them: large files are made only when their case runs.
+std::function<void(const KioskDir&)> made_file(const std::string& name,
+                                               std::function<std::vector<std::uint8_t>()> make) {
+    return [name, make](const KioskDir& dir) { dir.write_bytes(name, make()); };
+}
+
+std::function<void(const KioskDir&)> made_text(const std::string& name,
+                                               std::function<std::string()> make) {
+    return [name, make](const KioskDir& dir) { dir.write_text(name, make()); };
+}
+
 std::function<void(const KioskDir&)> removed(const std::string& name) {
     return [name](const KioskDir& dir) { std::filesystem::remove(dir.file(name)); };
 }
@@ -85,13 +97,15 @@ std::function<void(const KioskDir&)> directory_for(const std::string& name) {
     };
 }
 
-std::vector<std::uint8_t> noise(std::size_t bytes, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> data(bytes);
-    for (std::uint8_t& b : data) {
-        b = static_cast<std::uint8_t>(random());
-    }
-    return data;
+std::function<std::vector<std::uint8_t>()> noise(std::size_t bytes, unsigned seed) {
+    return [bytes, seed] {
+        std::mt19937 random(seed);
+        std::vector<std::uint8_t> data(bytes);
+        for (std::uint8_t& b : data) {
+            b = static_cast<std::uint8_t>(random());
+        }
+        return data;
+    };
 }
 
 std::string lines_of(std::size_t bytes) {
@@ -215,34 +229,35 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"picture_missing", removed("p2.vga"), 245, PICTURE_ERROR,
                "'p2.vga' in DIR: not found; " + CHECK_HINT},
         Broken{"picture_of_0_bytes", file_of("p2.vga", {}), 0, "", ""},
-        Broken{"picture_of_10_mb", file_of("p2.vga", noise(TEN_MB, 1)), 0, "", ""},
+        Broken{"picture_of_10_mb", made_file("p2.vga", noise(TEN_MB, 1)), 0, "", ""},
         // Text files: entry 0's is read at set-up, the others when they become current.
         Broken{"text_missing", removed("p0.txt"), 249, "Text file error...",
                "'p0.txt' in DIR: not found; " + CHECK_HINT},
         Broken{"text_a_directory", directory_for("p3.txt"), 249, "Text file error...",
                "'p3.txt' in DIR: a directory"},
         Broken{"text_empty", text_of("p0.txt", ""), 0, "", ""},
-        Broken{"text_binary", file_of("p0.txt", noise(4096, 2)), 0, "", ""},
-        Broken{"text_binary_of_another_entry", file_of("p2.txt", noise(4096, 3)), 0, "", ""},
-        Broken{"text_of_10_mb", text_of("p0.txt", lines_of(TEN_MB)), 0, "", ""},
-        Broken{"text_of_one_10_mb_line", text_of("p0.txt", std::string(TEN_MB, 'x')), 0, "", ""},
+        Broken{"text_binary", made_file("p0.txt", noise(4096, 2)), 0, "", ""},
+        Broken{"text_binary_of_another_entry", made_file("p2.txt", noise(4096, 3)), 0, "", ""},
+        Broken{"text_of_10_mb", made_text("p0.txt", [] { return lines_of(TEN_MB); }), 0, "", ""},
+        Broken{"text_of_one_10_mb_line",
+               made_text("p0.txt", [] { return std::string(TEN_MB, 'x'); }), 0, "", ""},
         Broken{"text_without_a_final_line_end", text_of("p3.txt", "One line\r\nand no end"), 0, "",
                ""},
         // The raw files.
         Broken{"splash_missing", removed("first.vga"), 251, "Text error...",
                "'first.vga' in DIR: not found; run the kiosk in its directory"},
         Broken{"splash_of_0_bytes", file_of("first.vga", {}), 0, "", ""},
-        Broken{"splash_of_10_mb", file_of("first.vga", noise(TEN_MB, 4)), 0, "", ""},
+        Broken{"splash_of_10_mb", made_file("first.vga", noise(TEN_MB, 4)), 0, "", ""},
         Broken{"title_strip_of_0_bytes", file_of("text1.vga", {}), 0, "", ""},
         Broken{"bottom_strip_missing", removed("text2.vga"), 251, "Text error...",
                "'text2.vga' in DIR: not found; run the kiosk in its directory"},
-        Broken{"bottom_strip_of_10_mb", file_of("text2.vga", noise(TEN_MB, 5)), 0, "", ""},
+        Broken{"bottom_strip_of_10_mb", made_file("text2.vga", noise(TEN_MB, 5)), 0, "", ""},
         Broken{"map_missing", removed(SAMPLE_MAP), 251, "Map name error...",
                "'" + std::string(SAMPLE_MAP) + "' in DIR: not found; " + CHECK_HINT},
         Broken{"map_a_directory", directory_for(SAMPLE_MAP), 251, "Map name error...",
                "'" + std::string(SAMPLE_MAP) + "' in DIR: a directory"},
         Broken{"map_of_0_bytes", file_of(SAMPLE_MAP, {}), 0, "", ""},
-        Broken{"map_of_10_mb", file_of(SAMPLE_MAP, noise(TEN_MB, 6)), 0, "", ""}),
+        Broken{"map_of_10_mb", made_file(SAMPLE_MAP, noise(TEN_MB, 6)), 0, "", ""}),
     [](const testing::TestParamInfo<Broken>& info) { return info.param.name; });
 
 } // namespace
