@@ -4,37 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "blackbox/catalogue_places.h"
 #include "blackbox/harness.h"
+#include "blackbox/tool_run.h"
 
 namespace blackbox {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rect {
-    int top, left, bottom, right;
-};
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-RunResult tool(const KioskDir& dir, const std::vector<std::string>& arguments) {
-    return run_process(VGAKIOSK_TOOL_BINARY, dir, arguments);
-}
-
 // A visitor who ends the attract show, then clicks every place, views its first
 // picture and steps through the rest of its pictures, with a snapshot after each.
 // The snapshots of picture views are listed in views.
-std::string visit(const std::vector<Rect>& places, const std::vector<int>& pictures,
-                  std::vector<std::string>& snapshots) {
+std::string visit_every_picture(const std::vector<Rectangle>& places,
+                                const std::vector<int>& pictures,
+                                std::vector<std::string>& snapshots) {
     std::ostringstream script;
     script << "wait 20\nclick 300 200\nwait 1\n";
     auto snapshot = [&](const std::string& name) {
@@ -43,7 +32,7 @@ std::string visit(const std::vector<Rect>& places, const std::vector<int>& pictu
     };
     snapshot("browser.ppm");
     for (std::size_t p = 0; p < places.size(); ++p) {
-        const Rect& r = places[p];
+        const Rectangle& r = places[p];
         const std::string n = std::to_string(p);
         script << "click " << (r.left + r.right) / 2 << ' ' << (r.top + r.bottom) / 2
                << "\nwait 1\n";
@@ -59,24 +48,15 @@ std::string visit(const std::vector<Rect>& places, const std::vector<int>& pictu
     return script.str();
 }
 
-// The places of a catalogue, and how many pictures each has.
-void read_places(const fs::path& catalogue, std::vector<Rect>& places, std::vector<int>& pictures) {
-    std::istringstream in(read_file(catalogue));
-    std::string line;
-    std::getline(in, line);
-    const int last = std::stoi(line);
-    for (int n = 0; n <= last; ++n) {
-        std::getline(in, line);
-        Rect r{};
-        char comma;
-        std::istringstream(line) >> r.top >> comma >> r.left >> comma >> r.bottom >> comma >>
-            r.right;
-        std::getline(in, line);
-        if (!places.empty() && places.back().top == r.top && places.back().left == r.left &&
-            places.back().bottom == r.bottom && places.back().right == r.right) {
+// The places of a catalogue, and how many pictures each has: the entries of one
+// place follow each other with the same rectangle.
+void read_places_and_pictures(const fs::path& catalogue, std::vector<Rectangle>& places,
+                              std::vector<int>& pictures) {
+    for (const Rectangle& entry : read_places(catalogue)) {
+        if (!places.empty() && places.back() == entry) {
             ++pictures.back();
         } else {
-            places.push_back(r);
+            places.push_back(entry);
             pictures.push_back(1);
         }
     }
@@ -87,11 +67,11 @@ void read_places(const fs::path& catalogue, std::vector<Rect>& places, std::vect
 void expect_same_screens(const fs::path& original, const fs::path& rebuilt, const std::string& map,
                          const std::string& catalogue,
                          const std::vector<std::string>& differing = {}) {
-    std::vector<Rect> places;
+    std::vector<Rectangle> places;
     std::vector<int> pictures;
-    read_places(original / catalogue, places, pictures);
+    read_places_and_pictures(original / catalogue, places, pictures);
     std::vector<std::string> snapshots;
-    const std::string script = visit(places, pictures, snapshots);
+    const std::string script = visit_every_picture(places, pictures, snapshots);
     for (const char* adapter : {"0", "1", "2"}) {
         KioskDir a;
         KioskDir b;
@@ -116,9 +96,9 @@ TEST(AuthoringRoundTrip, TheDemoUnpackedAndBuiltAgainShowsTheSameScreens) {
     KioskDir work;
     fs::copy(demo_kiosk(), work.path(), fs::copy_options::recursive);
     const RunResult unpacked =
-        tool(work, {"unpack", "kiosk", "island.vga", "catalogue.txt", "unpacked"});
+        run_tool(work, {"unpack", "kiosk", "island.vga", "catalogue.txt", "unpacked"});
     ASSERT_EQ(0, unpacked.exit_status) << unpacked.out << unpacked.err;
-    const RunResult built = tool(work, {"build", "--no-preview", "unpacked", "rebuilt"});
+    const RunResult built = run_tool(work, {"build", "--no-preview", "unpacked", "rebuilt"});
     ASSERT_EQ(0, built.exit_status) << built.out << built.err;
     EXPECT_EQ(read_file(work.file("kiosk/catalogue.txt")),
               read_file(work.file("rebuilt/catalogue.txt")));
@@ -144,7 +124,7 @@ void write_odd_kiosk(const KioskDir& dir) {
     dir.write_bytes("text2.vga", bytes(19200, 16, false));
     dir.write_bytes("Island.Map", bytes(65536, 16, false));
     struct Entry {
-        Rect r;
+        Rectangle r;
         std::string picture;
         std::string text;
     };
@@ -179,12 +159,12 @@ TEST(AuthoringRoundTrip, AHandWrittenKioskUnpackedAndBuiltAgainShowsTheSameScree
     write_odd_kiosk(raw);
     fs::copy(raw.path(), work.file("kiosk"), fs::copy_options::recursive);
     const RunResult unpacked =
-        tool(work, {"unpack", "kiosk", "Island.Map", "Catalog.TXT", "unpacked"});
+        run_tool(work, {"unpack", "kiosk", "Island.Map", "Catalog.TXT", "unpacked"});
     EXPECT_EQ(1, unpacked.exit_status) << unpacked.out << unpacked.err;
     EXPECT_NE(std::string::npos, unpacked.out.find("Sixteen.vga: "))
         << "the picture with colour 16 is reported\n"
         << unpacked.out;
-    const RunResult built = tool(work, {"build", "--no-preview", "unpacked", "rebuilt"});
+    const RunResult built = run_tool(work, {"build", "--no-preview", "unpacked", "rebuilt"});
     ASSERT_EQ(0, built.exit_status) << built.out << built.err;
     EXPECT_EQ(read_file(work.file("kiosk/Catalog.TXT")),
               read_file(work.file("rebuilt/Catalog.TXT")));
@@ -202,7 +182,7 @@ TEST(AuthoringRoundTrip, MistakesInASourceFolderAreNamedByPlaceAndLine) {
     std::string manifest = read_file(work.file("source/kiosk.toml"));
     manifest.replace(manifest.find("photos/lake.png"), 15, "photos/loch.png");
     work.write_text("source/kiosk.toml", manifest);
-    const RunResult missing = tool(work, {"build", "source", "kiosk"});
+    const RunResult missing = run_tool(work, {"build", "source", "kiosk"});
     EXPECT_EQ(2, missing.exit_status);
     EXPECT_NE(std::string::npos,
               missing.out.find("place 'Heron Lake', picture 1 (LAKE.VGA): error: the photograph "
@@ -211,7 +191,7 @@ TEST(AuthoringRoundTrip, MistakesInASourceFolderAreNamedByPlaceAndLine) {
     EXPECT_TRUE(fs::exists(work.file("kiosk/LAKE.VGA"))) << "the last build stays as it was";
 
     work.write_text("source/kiosk.toml", manifest + "\n[[place]\n");
-    const RunResult syntax = tool(work, {"build", "source", "kiosk"});
+    const RunResult syntax = run_tool(work, {"build", "source", "kiosk"});
     EXPECT_EQ(2, syntax.exit_status);
     const int last_line = 1 + static_cast<int>(std::count(manifest.begin(), manifest.end(), '\n'));
     EXPECT_NE(std::string::npos,

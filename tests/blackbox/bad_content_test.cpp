@@ -9,14 +9,13 @@
 #include <random>
 
 #include "blackbox/harness.h"
+#include "blackbox/messages.h"
 #include "blackbox/sample_kiosk.h"
 #include "blackbox/timed_script.h"
 
+namespace blackbox {
 namespace {
 
-using namespace blackbox;
-
-const std::string TERMINATED = "Program terminated by user...";
 constexpr std::size_t TEN_MB = 10 * 1024 * 1024;
 
 struct Broken {
@@ -30,7 +29,7 @@ struct Broken {
 
 // A visit that reads every entry's picture and text: the attract show through all four
 // pictures, then the browser, each place, a step, and a picture view.
-std::string visit() {
+std::string visit_reading_every_entry() {
     auto click = [](Point p) { return "click " + std::to_string(p.x) + " " + std::to_string(p.y); };
     TimedScript script;
     script.at(40, click(place_centre(3)))
@@ -131,11 +130,12 @@ TEST_P(BadContent, EndsWithItsMessageOrRuns) {
     KioskDir dir;
     write_sample_kiosk(dir);
     b.break_it(dir);
-    const RunResult run = run_headless(dir, visit(), sample_arguments(1), std::chrono::seconds(60));
+    const RunResult run = run_headless(dir, visit_reading_every_entry(), sample_arguments(1),
+                                       std::chrono::seconds(60));
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_status, b.status);
-    EXPECT_EQ(run.out, b.status == 0 ? TERMINATED : b.message);
+    EXPECT_EQ(run.out, b.status == 0 ? PROGRAM_TERMINATED : b.message);
     if (b.said.empty()) {
         EXPECT_EQ(run.err, "");
     } else {
@@ -261,3 +261,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Broken>& info) { return info.param.name; });
 
 } // namespace
+} // namespace blackbox

@@ -6,20 +6,23 @@
 #include <cctype>
 #include <memory>
 
+#include "blackbox/browser_buttons.h"
 #include "blackbox/kiosk_fixture.h"
+#include "blackbox/messages.h"
 
 namespace {
 
 using blackbox::CurrentEntry;
 using blackbox::Image;
 using blackbox::Kiosk;
+using blackbox::NEXT_IMAGE, blackbox::PREVIOUS_IMAGE;
 using blackbox::Place;
 using blackbox::PLACE_A, blackbox::PLACE_B, blackbox::PLACE_C, blackbox::PLACE_D, blackbox::PLACE_E;
+using blackbox::Point;
 using blackbox::Presentation;
+using blackbox::PROGRAM_TERMINATED;
 using blackbox::RunResult;
 using blackbox::Script;
-
-constexpr const char* PROGRAM_TERMINATED = "Program terminated by user...";
 
 // Every timeline starts the same way: the splash until 6 s, the browser until 12 s,
 // then the attract show: entry 0 without a hold, entry k (k >= 1) from 6k + 6 to
@@ -27,12 +30,7 @@ constexpr const char* PROGRAM_TERMINATED = "Program terminated by user...";
 constexpr double BROWSER_HELD = 7;
 constexpr double ENTRY_1_HELD = 13;
 
-struct Point {
-    int x, y;
-};
-
-// Button areas and map spots of the standard kiosk.
-constexpr Point PREVIOUS_IMAGE{300, 130}, NEXT_IMAGE{300, 200};
+// Map spots of the standard kiosk.
 constexpr Point IN_A{40, 60}, IN_B{120, 120}, IN_C{170, 60}, IN_D{40, 190}, D_AND_E{70, 210};
 // Where the pointer stays clear of the map, the gauge and the information panel.
 constexpr Point AWAY{600, 250};

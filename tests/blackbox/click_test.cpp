@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "blackbox/browser_buttons.h"
 #include "blackbox/kiosk_fixture.h"
 
 namespace {
 
 using blackbox::Kiosk;
+using blackbox::NEXT_IMAGE, blackbox::PREVIOUS_IMAGE, blackbox::SHOW_IMAGE;
 using blackbox::Place;
+using blackbox::Point;
 
 constexpr int SHORTEST_PRESS_MS = 95;
 constexpr int LONGEST_PRESS_MS = 115;
@@ -33,10 +36,6 @@ std::vector<Place> places() {
     return result;
 }
 
-struct Point {
-    int x, y;
-};
-constexpr Point SHOW_IMAGE{300, 70}, PREVIOUS_IMAGE{300, 130}, NEXT_IMAGE{300, 200};
 constexpr Point IN_TOWN{160, 195}; // inside the region's hit area too
 
 std::string text_of(int entry) {
@@ -47,9 +46,9 @@ std::string picture_of(int entry) {
 }
 
 // A script of presses at chosen instants, each held for its own length.
-class Clicks {
+class PressScript {
   public:
-    Clicks() {
+    PressScript() {
         text_ << "wait " << ENTRY_1_HELD_MS / 1000 << "\nclick\n";
         now_ms_ = ENTRY_1_HELD_MS + 100;
         next_ms_ = ENTRY_1_HELD_MS + 1000;
@@ -114,7 +113,7 @@ std::vector<Opened> files_opened(const std::string& trace) {
 }
 
 // Runs the clicks and compares, press by press, what each one opened.
-void expect_each_click_acts_once(Clicks& clicks, const char* adapter = "1") {
+void expect_each_click_acts_once(PressScript& clicks, const char* adapter = "1") {
     const Kiosk kiosk(places());
     const blackbox::RunResult run = kiosk.run_traced(clicks.script(), adapter);
     ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
@@ -139,7 +138,7 @@ int press_length(int i) {
 constexpr int LENGTHS = LONGEST_PRESS_MS - SHORTEST_PRESS_MS + 1;
 
 TEST(OneClickActsOnce, NextImageThenPreviousImageStepOneEntryEach) {
-    Clicks clicks;
+    PressScript clicks;
     for (int i = 0; i < LENGTHS; ++i) {
         clicks.press(NEXT_IMAGE, press_length(i), {text_of(i + 1)});
     }
@@ -152,7 +151,7 @@ TEST(OneClickActsOnce, NextImageThenPreviousImageStepOneEntryEach) {
 // The town lies inside the region's hit area: a click there selects the region,
 // and the next the town, which the region's bounds no longer pass over.
 TEST(OneClickActsOnce, APlaceInsideAnotherSelectsOnePlaceAClick) {
-    Clicks clicks;
+    PressScript clicks;
     for (int i = 0; i < LENGTHS; ++i) {
         clicks.press(IN_TOWN, press_length(i), {text_of(i % 2 == 0 ? REGION : TOWN)});
     }
@@ -171,7 +170,7 @@ class OneClickEndsAView : public testing::TestWithParam<std::tuple<ViewEnd, cons
 // button or place.
 TEST_P(OneClickEndsAView, AndDoesNothingElse) {
     const auto& [end, adapter] = GetParam();
-    Clicks clicks;
+    PressScript clicks;
     clicks.press(NEXT_IMAGE, 100, {text_of(1)});
     for (int i = 0; i < LENGTHS; ++i) {
         clicks.press(SHOW_IMAGE, press_length(i), {picture_of(1)});

@@ -2,31 +2,22 @@
 // display, the option style, and the one line that says what is wrong.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "blackbox/harness.h"
 #include "blackbox/sample_kiosk.h"
+#include "blackbox/tool_run.h"
 
 namespace {
 
+using blackbox::contains;
 using blackbox::KioskDir;
+using blackbox::lines;
+using blackbox::run_tool;
 using blackbox::RunResult;
 using Strings = std::vector<std::string>;
-
-RunResult run_tool(const KioskDir& dir, const Strings& arguments) {
-    return blackbox::run_process(VGAKIOSK_TOOL_BINARY, dir, arguments);
-}
-
-int lines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // No display to open: what needs none still works.
 class WithoutDisplay : public testing::Test {

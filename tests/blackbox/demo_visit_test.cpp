@@ -15,7 +15,7 @@ namespace {
 
 // A visitor who ends the attract show, then for every place clicks it on the map,
 // views its picture, comes back and steps to its next picture; then leaves.
-std::string visit(const std::vector<Rectangle>& places) {
+std::string visit_every_place(const std::vector<Rectangle>& places) {
     std::ostringstream script;
     script << "wait 20\nclick 300 200\nwait 1\n";
     for (const Rectangle& place : places) {
@@ -39,7 +39,7 @@ TEST_P(DemoVisit, RunsWithoutAnyError) {
     ASSERT_GE(places.size(), 12u);
 
     const RunResult run =
-        run_headless(dir, visit(places), {"island.vga", "catalogue.txt", GetParam()});
+        run_headless(dir, visit_every_place(places), {"island.vga", "catalogue.txt", GetParam()});
     EXPECT_EQ(0, run.exit_status);
     EXPECT_EQ("Program terminated by user...", run.out);
     EXPECT_EQ("", run.err);

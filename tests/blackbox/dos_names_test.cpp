@@ -21,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The demo builds its kiosk into DIR/kiosk; only the kiosk's own files are copied.
 void write_demo(const KioskDir& dir) {
     for (const auto& entry : fs::directory_iterator(demo_kiosk() / "kiosk")) {
@@ -56,7 +51,7 @@ void rename_all(const KioskDir& dir, bool upper) {
 void move_pictures_into(const KioskDir& dir, const std::string& folder,
                         const std::string& folder_in_catalogue) {
     fs::create_directory(dir.path() / folder);
-    std::istringstream in(read_all(dir.file("catalogue.txt")));
+    std::istringstream in(file_bytes(dir.file("catalogue.txt")));
     std::string catalogue, line;
     for (int n = 0; std::getline(in, line); ++n) {
         if (n > 0 && n % 2 == 0) {
@@ -78,7 +73,7 @@ constexpr const char* SNAPSHOTS[] = {"splash",  "browser", "attract", "browsing"
 
 // The splash, the browser, the attract show, then a visitor who selects a place,
 // steps, views the picture, comes back and selects entry 0's place; then Esc.
-std::string visit(const std::vector<Rectangle>& places) {
+std::string visit_each_screen(const std::vector<Rectangle>& places) {
     std::size_t other = 1;
     while (other < places.size() && places[other] == places[0]) {
         ++other;
@@ -113,14 +108,14 @@ Visit run_visit(const KioskDir& dir, const std::string& script, const char* adap
     EXPECT_EQ("", run.err);
     Visit result;
     for (const char* snapshot : SNAPSHOTS) {
-        result.screens.push_back(read_all(dir.file(std::string(snapshot) + ".ppm")));
+        result.screens.push_back(file_bytes(dir.file(std::string(snapshot) + ".ppm")));
         EXPECT_FALSE(result.screens.back().empty()) << snapshot;
     }
-    result.trace = read_all(dir.file("trace.log"));
+    result.trace = file_bytes(dir.file("trace.log"));
     return result;
 }
 
-void expect_same_screens(const Visit& copy, const Visit& original) {
+void expect_same_snapshots(const Visit& copy, const Visit& original) {
     for (std::size_t i = 0; i < std::size(SNAPSHOTS); ++i) {
         EXPECT_TRUE(copy.screens[i] == original.screens[i]) << SNAPSHOTS[i] << " differs";
     }
@@ -140,21 +135,21 @@ TEST_P(DosCopiedKiosk, ShowsWhatTheOriginalShows) {
     ASSERT_TRUE(fs::exists(lower.file("port1.vga")) && fs::exists(lower.file("port1.txt")));
     move_pictures_into(moved, "PICS", "PICS");
     move_pictures_into(moved_lower, "pics", "Pics");
-    ASSERT_NE(read_all(moved.file("catalogue.txt")).find("PICS\\PORT1.VGA"), std::string::npos);
+    ASSERT_NE(file_bytes(moved.file("catalogue.txt")).find("PICS\\PORT1.VGA"), std::string::npos);
 
-    const std::string script = visit(read_places(original.file("catalogue.txt")));
+    const std::string script = visit_each_screen(read_places(original.file("catalogue.txt")));
     const Visit expected = run_visit(original, script, GetParam());
     for (const KioskDir* copy : {&upper, &lower}) {
         SCOPED_TRACE(copy == &upper ? "upper case" : "lower case");
         const Visit got = run_visit(*copy, script, GetParam());
-        expect_same_screens(got, expected);
+        expect_same_snapshots(got, expected);
         EXPECT_TRUE(got.trace == expected.trace) << "the traces differ";
     }
     // Pictures in a subdirectory that the catalogue names with a backslash.
     for (const KioskDir* copy : {&moved, &moved_lower}) {
         SCOPED_TRACE(copy == &moved ? "PICS" : "pics named Pics");
         const Visit got = run_visit(*copy, script, GetParam());
-        expect_same_screens(got, expected);
+        expect_same_snapshots(got, expected);
         const std::string opened =
             std::string(" file-open ") + (copy == &moved ? "PICS" : "Pics") + "\\PORT1.VGA ok\n";
         EXPECT_NE(got.trace.find(opened), std::string::npos) << opened;

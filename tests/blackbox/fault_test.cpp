@@ -7,14 +7,12 @@
 #include <fstream>
 
 #include "blackbox/harness.h"
+#include "blackbox/messages.h"
 #include "blackbox/sample_kiosk.h"
 #include "blackbox/timed_script.h"
 
+namespace blackbox {
 namespace {
-
-using namespace blackbox;
-
-const std::string TERMINATED = "Program terminated by user...";
 
 struct Fault {
     const char* name;
@@ -27,7 +25,7 @@ struct Fault {
 
 // The sample kiosk: 30 s of the attract show; a click at 20 s brings the browser back,
 // Show Image at 25 s views entry 0's picture, and a click at 30 s ends the view.
-std::string visit() {
+std::string visit_viewing_entry_0() {
     TimedScript script;
     script.at(20, "click 125 120");
     script.at(25, "click " + std::to_string(SHOW_IMAGE.x) + " " + std::to_string(SHOW_IMAGE.y));
@@ -45,7 +43,7 @@ TEST_P(AllocationFault, EndsWithItsOwnMessageAndStatus) {
     for (const std::string& argument : sample_arguments(f.adapter)) {
         arguments.push_back(argument);
     }
-    const RunResult run = run_headless(dir, visit(), arguments);
+    const RunResult run = run_headless(dir, visit_viewing_entry_0(), arguments);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_status, f.status);
@@ -86,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"picture_buffer_row_0", "picture-buffer:2", 1, 252, "Memory problem...", -4},
         Fault{"picture_buffer_200th_row", "picture-buffer:201", 1, 252, "Memory problem...", -4},
         Fault{"picture_buffer_last_row", "picture-buffer:401", 1, 252, "Memory problem...", -4},
-        Fault{"picture_buffer_after_the_last", "picture-buffer:402", 1, 0, TERMINATED, 0},
+        Fault{"picture_buffer_after_the_last", "picture-buffer:402", 1, 0, PROGRAM_TERMINATED, 0},
         Fault{"palette_cube_at_start_up", "palette", 1, 255, "Memory promblem...", -1},
         Fault{"palette_browser_at_set_up", "palette:2", 1, 255, "Memory promblem...", -1},
         Fault{"palette_after_the_attract_show", "palette:3", 1, 255, "Memory promblem...", -1},
         Fault{"palette_after_the_picture_view", "palette:4", 2, 255, "Memory promblem...", -1},
-        Fault{"palette_after_the_last", "palette:5", 1, 0, TERMINATED, 0},
+        Fault{"palette_after_the_last", "palette:5", 1, 0, PROGRAM_TERMINATED, 0},
         // Plain VGA loads the colour cube again for every picture it shows.
         Fault{"palette_plain_vga_splash", "palette:2", 0, 255, "Memory promblem...", -1},
         Fault{"scratch_row_first_vga", "scratch-row", 1, 251, "Text error...", -5},
@@ -105,15 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"catalogue_last_name_slot", "catalogue:5", 1, 247, "Memory problem...", -9},
         Fault{"catalogue_entries_table", "catalogue:6", 1, 247, "Memory problem...", -9},
         Fault{"catalogue_last_record", "catalogue:10", 1, 247, "Memory problem...", -9},
-        Fault{"catalogue_after_the_last", "catalogue:11", 1, 0, TERMINATED, 0},
+        Fault{"catalogue_after_the_last", "catalogue:11", 1, 0, PROGRAM_TERMINATED, 0},
         Fault{"block_map", "block", 1, 250, "Memory problem...", -6},
         Fault{"block_title", "block:2", 2, 250, "Memory problem...", -6},
         Fault{"block_bottom", "block:3", 0, 250, "Memory problem...", -6},
-        Fault{"block_after_the_last", "block:4", 1, 0, TERMINATED, 0},
+        Fault{"block_after_the_last", "block:4", 1, 0, PROGRAM_TERMINATED, 0},
         Fault{"halved_row_splash", "halved-row", 0, 219, "Memory Problem...", -37},
         Fault{"halved_row_attract_show", "halved-row:2", 0, 219, "Memory Problem...", -37},
         Fault{"halved_row_picture_view", "halved-row:5", 0, 219, "Memory Problem...", -37},
-        Fault{"halved_row_unused_on_super_vga", "halved-row", 2, 0, TERMINATED, 0}),
+        Fault{"halved_row_unused_on_super_vga", "halved-row", 2, 0, PROGRAM_TERMINATED, 0}),
     [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
 
 } // namespace
+} // namespace blackbox

@@ -73,6 +73,9 @@ RunResult run_vgakiosk_tool(const KioskDir& dir, const std::vector<std::string>&
 // The bytes of a file; empty when it cannot be read.
 std::string file_bytes(const std::filesystem::path& path);
 
+// The number of lines of a program's output: its newlines.
+int lines(const std::string& text);
+
 // vgakiosk with exactly these arguments.
 RunResult run_vgakiosk(const KioskDir& dir, const std::vector<std::string>& arguments,
                        std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);

@@ -2,7 +2,6 @@
 // input script's end and its snapshots.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -13,11 +12,8 @@ namespace {
 
 using blackbox::Image;
 using blackbox::KioskDir;
+using blackbox::lines;
 using blackbox::RunResult;
-
-int lines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
 
 TEST(HostCommandLine, ProgramSeesOnlyTheArgumentsAfterTheHostOptions) {
     KioskDir dir;

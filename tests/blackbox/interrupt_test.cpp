@@ -14,16 +14,15 @@
 #include <random>
 
 #include "blackbox/harness.h"
+#include "blackbox/messages.h"
 #include "blackbox/sample_kiosk.h"
 #include "blackbox/timed_script.h"
 #include "blackbox/watched_run.h"
 
+namespace blackbox {
 namespace {
 
-using namespace blackbox;
 using Clock = std::chrono::steady_clock;
-
-const std::string TERMINATED = "Program terminated by user...";
 
 std::string at_point(const char* command, Point p) {
     return std::string(command) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
@@ -104,7 +103,7 @@ void expect_terminated_by_user(const RunResult& run, const std::string& what,
     EXPECT_FALSE(run.timed_out) << what;
     EXPECT_EQ(run.signal, 0) << what;
     EXPECT_EQ(run.exit_status, 0) << what;
-    EXPECT_EQ(run.out, printed_before + TERMINATED) << what;
+    EXPECT_EQ(run.out, printed_before + PROGRAM_TERMINATED) << what;
     EXPECT_EQ(run.err, "") << what;
 }
 
@@ -116,9 +115,6 @@ struct ScriptedInterrupt {
     int adapter; // 0, 1 or 2
     bool no_mouse = false;
 };
-
-const std::string NO_MOUSE_NOTICE =
-    "No mouse has been installed...\nPress any key to continue in DEMO MODE\n";
 
 class InterruptCommand : public testing::TestWithParam<ScriptedInterrupt> {};
 
@@ -292,3 +288,4 @@ INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptSignal,
                          });
 
 } // namespace
+} // namespace blackbox

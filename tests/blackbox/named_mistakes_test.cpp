@@ -5,21 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "blackbox/harness.h"
+#include "blackbox/tool_run.h"
 
 namespace blackbox {
 namespace {
-
-namespace fs = std::filesystem;
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 struct Expected {
     const char* what;

@@ -10,18 +10,16 @@
 #include <sstream>
 
 #include "blackbox/harness.h"
+#include "blackbox/tool_run.h"
 
 namespace {
 
 using blackbox::KioskDir;
+using blackbox::run_tool;
 using blackbox::RunResult;
 using Strings = std::vector<std::string>;
 
 constexpr double PIXEL_ASPECT = 1.2; // 640x400 on a 4:3 screen
-
-RunResult run_tool(const KioskDir& dir, const Strings& arguments) {
-    return blackbox::run_process(VGAKIOSK_TOOL_BINARY, dir, arguments);
-}
 
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);

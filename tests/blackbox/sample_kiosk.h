@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "blackbox/browser_buttons.h"
 #include "blackbox/harness.h"
 
 namespace blackbox {
@@ -30,13 +31,7 @@ void write_sample_kiosk(const KioskDir& dir);
 // The program's three arguments for the kiosk on adapter 0, 1 or 2.
 std::vector<std::string> sample_arguments(int adapter = 1);
 
-// Where a visitor clicks: the middle of each control and of each place.
-struct Point {
-    int x, y;
-};
-constexpr Point SHOW_IMAGE{320, 70};
-constexpr Point PREVIOUS_IMAGE{320, 130};
-constexpr Point NEXT_IMAGE{320, 195};
+// Where a visitor clicks a place: the middle of its rectangle.
 Point place_centre(int entry);
 
 } // namespace blackbox

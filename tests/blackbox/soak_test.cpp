@@ -17,9 +17,9 @@
 #include "blackbox/soak_visitor.h"
 #include "blackbox/watched_run.h"
 
+namespace blackbox {
 namespace {
 
-using namespace blackbox;
 using Clock = std::chrono::steady_clock;
 
 struct Sample {
@@ -129,3 +129,4 @@ INSTANTIATE_TEST_SUITE_P(Soak, Soak, testing::Values(0, 1, 2),
                          });
 
 } // namespace
+} // namespace blackbox

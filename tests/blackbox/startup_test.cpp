@@ -3,18 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "blackbox/kiosk_fixture.h"
+#include "blackbox/messages.h"
 
 namespace {
 
 using blackbox::Image;
 using blackbox::Kiosk;
 using blackbox::KioskDir;
+using blackbox::NO_MOUSE_NOTICE;
 using blackbox::Presentation;
+using blackbox::PROGRAM_TERMINATED;
 using blackbox::RunResult;
 using blackbox::Script;
 using blackbox::SPLASH;
-
-constexpr const char* PROGRAM_TERMINATED = "Program terminated by user...";
 
 // The last line of the trace that holds fragment, or "".
 std::string last_line_with(const std::string& trace, std::string_view fragment) {
@@ -204,9 +205,6 @@ TEST(Splash, IsHeldUntilTheClockHasAdvancedSixSeconds) {
     EXPECT_EQ(browser->width, 640);
     EXPECT_EQ(browser->height, 480);
 }
-
-constexpr const char* NO_MOUSE_NOTICE =
-    "No mouse has been installed...\nPress any key to continue in DEMO MODE\n";
 
 // Plain VGA, so that the text screen (640 x 400) and the splash (320 x 200) differ in
 // size.

@@ -5,37 +5,21 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "blackbox/harness.h"
 #include "blackbox/sample_kiosk.h"
+#include "blackbox/tool_run.h"
 
 namespace {
 
+using blackbox::contains;
 using blackbox::KioskDir;
+using blackbox::read_file;
+using blackbox::run_tool;
 using blackbox::RunResult;
+using blackbox::write_file;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-RunResult run_tool(const KioskDir& dir, const Strings& arguments) {
-    return blackbox::run_process(VGAKIOSK_TOOL_BINARY, dir, arguments);
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // A text converted once before is code page 437 already: é 82, ü 81, ß E1.
 const std::string CP437_TEXT = "Caf\x82 und M\x81hle, Stra\xE1"

@@ -14,6 +14,7 @@
 
 namespace {
 
+using blackbox::file_bytes;
 using blackbox::KioskDir;
 
 struct EventFormat {
@@ -72,11 +73,6 @@ std::set<std::string> kinds_in(const std::string& path) {
     return kinds;
 }
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class TraceFormat : public testing::TestWithParam<int> {};
 
 // Set-up, the attract show, a selection, a picture view and Esc.
@@ -107,7 +103,7 @@ TEST_P(TraceFormat, EveryLineAsTheHostContractWritesIt) {
     EXPECT_EQ(kinds_in(path), expected);
 
     // Lines whose whole text is fixed by the run.
-    const std::string trace = read_all(path);
+    const std::string trace = file_bytes(path);
     for (const std::string& line :
          {std::string("0 mode-set 03 default-palette\n"), std::string(" file-open first.vga ok\n"),
           std::string(" mouse 0 FFFF 0002 0000 0000\n"), std::string(" exit 0\n"),
@@ -137,7 +133,7 @@ TEST(TraceFormat, RefusedModeSetAndAFailedOpen) {
                                      "exit"}));
     KioskDir empty;
     blackbox::run_vgakiosk(empty, {"--headless", "--trace", "trace.log", "map", "catalogue", "0"});
-    EXPECT_NE(read_all(empty.file("trace.log").string()).find(" file-open first.vga failed\n"),
+    EXPECT_NE(file_bytes(empty.file("trace.log")).find(" file-open first.vga failed\n"),
               std::string::npos);
 }
 
