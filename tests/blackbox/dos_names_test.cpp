@@ -51,7 +51,7 @@ void rename_all(const KioskDir& dir, bool upper) {
 void move_pictures_into(const KioskDir& dir, const std::string& folder,
                         const std::string& folder_in_catalogue) {
     fs::create_directory(dir.path() / folder);
-    std::istringstream in(file_bytes(dir.file("catalogue.txt")));
+    std::istringstream in(read_file(dir.file("catalogue.txt")));
     std::string catalogue, line;
     for (int n = 0; std::getline(in, line); ++n) {
         if (n > 0 && n % 2 == 0) {
@@ -108,10 +108,10 @@ Visit run_visit(const KioskDir& dir, const std::string& script, const char* adap
     EXPECT_EQ("", run.err);
     Visit result;
     for (const char* snapshot : SNAPSHOTS) {
-        result.screens.push_back(file_bytes(dir.file(std::string(snapshot) + ".ppm")));
+        result.screens.push_back(read_file(dir.file(std::string(snapshot) + ".ppm")));
         EXPECT_FALSE(result.screens.back().empty()) << snapshot;
     }
-    result.trace = file_bytes(dir.file("trace.log"));
+    result.trace = read_file(dir.file("trace.log"));
     return result;
 }
 
@@ -135,7 +135,7 @@ TEST_P(DosCopiedKiosk, ShowsWhatTheOriginalShows) {
     ASSERT_TRUE(fs::exists(lower.file("port1.vga")) && fs::exists(lower.file("port1.txt")));
     move_pictures_into(moved, "PICS", "PICS");
     move_pictures_into(moved_lower, "pics", "Pics");
-    ASSERT_NE(file_bytes(moved.file("catalogue.txt")).find("PICS\\PORT1.VGA"), std::string::npos);
+    ASSERT_NE(read_file(moved.file("catalogue.txt")).find("PICS\\PORT1.VGA"), std::string::npos);
 
     const std::string script = visit_each_screen(read_places(original.file("catalogue.txt")));
     const Visit expected = run_visit(original, script, GetParam());

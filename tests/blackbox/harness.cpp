@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #include "support/child_process.h"
@@ -180,13 +181,15 @@ std::optional<Image> read_image(const std::filesystem::path& path) {
     return read_ppm(path);
 }
 
-RunResult run_vgakiosk_tool(const KioskDir& dir, const std::vector<std::string>& arguments) {
+RunResult run_tool(const KioskDir& dir, const std::vector<std::string>& arguments) {
     return run_process(VGAKIOSK_TOOL_BINARY, dir, arguments);
 }
 
-std::string file_bytes(const std::filesystem::path& path) {
+std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
 }
 
 int lines(const std::string& text) {

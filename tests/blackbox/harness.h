@@ -68,10 +68,10 @@ RunResult run_process(const std::string& binary, const KioskDir& dir,
                       std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
 
 // vgakiosk-tool with exactly these arguments, in dir.
-RunResult run_vgakiosk_tool(const KioskDir& dir, const std::vector<std::string>& arguments);
+RunResult run_tool(const KioskDir& dir, const std::vector<std::string>& arguments);
 
 // The bytes of a file; empty when it cannot be read.
-std::string file_bytes(const std::filesystem::path& path);
+std::string read_file(const std::filesystem::path& path);
 
 // The number of lines of a program's output: its newlines.
 int lines(const std::string& text);

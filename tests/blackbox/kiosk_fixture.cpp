@@ -224,8 +224,7 @@ std::optional<Image> Kiosk::snapshot(std::string_view file) const {
 }
 
 std::string Kiosk::trace() const {
-    std::ifstream in(dir_.file(TRACE_FILE));
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return read_file(dir_.file(TRACE_FILE));
 }
 
 Script& Script::at(double seconds) {

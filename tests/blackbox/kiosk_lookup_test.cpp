@@ -42,7 +42,7 @@ bool valid_utf8(const std::string& s) {
 // The demo kiosk with every file's name upper-cased, as a copy from a DOS disk has
 // them; its catalogue and arguments name them in lower case.
 void write_upper_case_demo(const KioskDir& work) {
-    ASSERT_EQ(0, run_vgakiosk_tool(work, {"demo", work.path().string()}).exit_status);
+    ASSERT_EQ(0, run_tool(work, {"demo", work.path().string()}).exit_status);
     for (const auto& entry : fs::directory_iterator(work.file("kiosk"))) {
         std::string name = entry.path().filename().string();
         std::transform(name.begin(), name.end(), name.begin(),
@@ -61,32 +61,29 @@ TEST(KioskLookup, EveryToolFindsTheFilesOfAnUpperCasedKioskAsTheKioskDoes) {
     ASSERT_FALSE(fs::exists(work.file("kiosk/catalogue.txt")));
 
     const RunResult checked =
-        run_vgakiosk_tool(work, {"check", "--dir", "kiosk", "island.vga", "catalogue.txt", "1"});
+        run_tool(work, {"check", "--dir", "kiosk", "island.vga", "catalogue.txt", "1"});
     EXPECT_LE(checked.exit_status, 1) << checked.out << checked.err;
     EXPECT_EQ(std::string::npos, checked.out.find(": error:")) << checked.out;
 
     const RunResult unpacked =
-        run_vgakiosk_tool(work, {"unpack", "kiosk", "island.vga", "catalogue.txt", "unpacked"});
+        run_tool(work, {"unpack", "kiosk", "island.vga", "catalogue.txt", "unpacked"});
     EXPECT_EQ(0, unpacked.exit_status) << unpacked.out << unpacked.err;
     EXPECT_EQ(std::string::npos, unpacked.out.find("missing")) << unpacked.out;
-    EXPECT_NE(std::string::npos,
-              file_bytes(work.file("unpacked/PORT1.txt")).find_first_not_of("\n"))
+    EXPECT_NE(std::string::npos, read_file(work.file("unpacked/PORT1.txt")).find_first_not_of("\n"))
         << "the text of PORT1 is kept";
-    const RunResult built =
-        run_vgakiosk_tool(work, {"build", "--no-preview", "unpacked", "rebuilt"});
+    const RunResult built = run_tool(work, {"build", "--no-preview", "unpacked", "rebuilt"});
     ASSERT_EQ(0, built.exit_status) << built.out << built.err;
-    EXPECT_EQ(file_bytes(work.file("kiosk/PORT1.TXT")), file_bytes(work.file("rebuilt/PORT1.txt")));
+    EXPECT_EQ(read_file(work.file("kiosk/PORT1.TXT")), read_file(work.file("rebuilt/PORT1.txt")));
 
     KioskDir assets;
     for (const char* file :
          {"index.html", "kiosk.css", "kiosk.js", "icon.svg", "vgakiosk.js", "vgakiosk.wasm"}) {
         assets.write_text(file, "<title>vgakiosk</title>\n");
     }
-    const RunResult web =
-        run_vgakiosk_tool(work, {"web", "--assets", assets.path().string(), "kiosk", "island.vga",
-                                 "catalogue.txt", "1", "site"});
+    const RunResult web = run_tool(work, {"web", "--assets", assets.path().string(), "kiosk",
+                                          "island.vga", "catalogue.txt", "1", "site"});
     ASSERT_EQ(0, web.exit_status) << web.out << web.err;
-    const std::string config = file_bytes(work.file("site/kiosk.json"));
+    const std::string config = read_file(work.file("site/kiosk.json"));
     for (const char* file :
          {"\"FIRST.VGA\"", "\"ISLAND.VGA\"", "\"CATALOGUE.TXT\"", "\"PORT1.TXT\""}) {
         EXPECT_NE(std::string::npos, config.find(file)) << file << " in " << config;
@@ -122,28 +119,28 @@ TEST(KioskLookup, UnpackKeepsNamesBeyondAsciiAndFilesOfOneNameInTwoDirectories) 
     KioskDir work;
     write_kiosk(work.file("kiosk"));
     const RunResult unpacked =
-        run_vgakiosk_tool(work, {"unpack", "kiosk", "map.vga", "catalogue.txt", "unpacked"});
+        run_tool(work, {"unpack", "kiosk", "map.vga", "catalogue.txt", "unpacked"});
     EXPECT_EQ(1, unpacked.exit_status) << unpacked.out << unpacked.err;
-    const std::string manifest = file_bytes(work.file("unpacked/kiosk.toml"));
+    const std::string manifest = read_file(work.file("unpacked/kiosk.toml"));
     EXPECT_TRUE(valid_utf8(manifest)) << manifest;
     EXPECT_NE(std::string::npos, manifest.find("file = \"CAFé.VGA\"")) << manifest;
     // The two X.VGA stay two, each with its own text.
     EXPECT_TRUE(fs::is_regular_file(work.file("unpacked/A/X.VGA.png")));
     EXPECT_TRUE(fs::is_regular_file(work.file("unpacked/B/X.VGA.png")));
-    EXPECT_EQ("Le premier\n", file_bytes(work.file("unpacked/A/X.txt")));
-    EXPECT_EQ("Le second\n", file_bytes(work.file("unpacked/B/X.txt")));
-    EXPECT_EQ("Café du Port\n", file_bytes(work.file("unpacked/CAFé.txt")));
+    EXPECT_EQ("Le premier\n", read_file(work.file("unpacked/A/X.txt")));
+    EXPECT_EQ("Le second\n", read_file(work.file("unpacked/B/X.txt")));
+    EXPECT_EQ("Café du Port\n", read_file(work.file("unpacked/CAFé.txt")));
     // A kiosk directory named in code page 437 gives a title in UTF-8.
     fs::copy(work.file("kiosk"),
              work.file("MUS\x90"
                        "E"),
              fs::copy_options::recursive);
-    ASSERT_EQ(1, run_vgakiosk_tool(work, {"unpack",
-                                          "MUS\x90"
-                                          "E/",
-                                          "map.vga", "catalogue.txt", "from-dos"})
+    ASSERT_EQ(1, run_tool(work, {"unpack",
+                                 "MUS\x90"
+                                 "E/",
+                                 "map.vga", "catalogue.txt", "from-dos"})
                      .exit_status);
-    EXPECT_EQ(0u, file_bytes(work.file("from-dos/kiosk.toml")).find("title = \"MUSÉE\"\n"));
+    EXPECT_EQ(0u, read_file(work.file("from-dos/kiosk.toml")).find("title = \"MUSÉE\"\n"));
 
     // A build cannot put pictures in directories: it says so, by name.
     EXPECT_NE(std::string::npos, unpacked.out.find("A\\X.VGA: a build cannot use this name"))
@@ -157,16 +154,15 @@ TEST(KioskLookup, UnpackKeepsNamesBeyondAsciiAndFilesOfOneNameInTwoDirectories) 
         flat.erase(at, std::string("file = \"\"\n").size() + std::string(dir).size());
     }
     std::ofstream(work.file("unpacked/kiosk.toml"), std::ios::binary) << flat;
-    const RunResult built =
-        run_vgakiosk_tool(work, {"build", "--no-preview", "unpacked", "rebuilt"});
+    const RunResult built = run_tool(work, {"build", "--no-preview", "unpacked", "rebuilt"});
     ASSERT_LE(built.exit_status, 1) << built.out << built.err;
-    EXPECT_EQ(file_bytes(work.file("kiosk/CAF\x82.VGA")),
-              file_bytes(work.file("rebuilt/CAF\x82.VGA")));
-    EXPECT_EQ(file_bytes(work.file("kiosk/CAF\x82.txt")),
-              file_bytes(work.file("rebuilt/CAF\x82.txt")));
+    EXPECT_EQ(read_file(work.file("kiosk/CAF\x82.VGA")),
+              read_file(work.file("rebuilt/CAF\x82.VGA")));
+    EXPECT_EQ(read_file(work.file("kiosk/CAF\x82.txt")),
+              read_file(work.file("rebuilt/CAF\x82.txt")));
     EXPECT_EQ(
         0u,
-        file_bytes(work.file("rebuilt/catalogue.txt")).find("2\r\n40,20,80,60\r\nCAF\x82.VGA\r\n"));
+        read_file(work.file("rebuilt/catalogue.txt")).find("2\r\n40,20,80,60\r\nCAF\x82.VGA\r\n"));
 }
 
 TEST(KioskLookup, UnpackNumbersASecondFileThatWouldGetTheSameSourceName) {
@@ -178,12 +174,12 @@ TEST(KioskLookup, UnpackNumbersASecondFileThatWouldGetTheSameSourceName) {
     std::ofstream(work.file("A/X.VGA"), std::ios::binary) << std::string(256000, '\x60');
     std::ofstream(work.file("A/X.txt"), std::ios::binary) << "Dehors\r\n";
     const RunResult unpacked =
-        run_vgakiosk_tool(work, {"unpack", "kiosk", "map.vga", "catalogue.txt", "unpacked"});
+        run_tool(work, {"unpack", "kiosk", "map.vga", "catalogue.txt", "unpacked"});
     EXPECT_EQ(1, unpacked.exit_status) << unpacked.out << unpacked.err;
     EXPECT_NE(std::string::npos, unpacked.out.find("..\\A\\X.VGA: written as A/X-2.VGA.png"))
         << unpacked.out;
-    EXPECT_EQ("Le premier\n", file_bytes(work.file("unpacked/A/X.txt")));
-    EXPECT_EQ("Dehors\n", file_bytes(work.file("unpacked/A/X-2.txt")));
+    EXPECT_EQ("Le premier\n", read_file(work.file("unpacked/A/X.txt")));
+    EXPECT_EQ("Dehors\n", read_file(work.file("unpacked/A/X-2.txt")));
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST(NamedMistakes, CheckNamesOutlinesTheKioskCannotUseOverlapsAndNamesThatReach
         }
     }
     write_file(dir.file("cat.txt"), catalogue);
-    const RunResult run = run_vgakiosk_tool(dir, {"check", "map.vga", "cat.txt"});
+    const RunResult run = run_tool(dir, {"check", "map.vga", "cat.txt"});
     EXPECT_EQ(2, run.exit_status) << run.out << run.err;
     expect_lines(
         run.out,
@@ -102,7 +102,7 @@ std::string manifest(const std::vector<Place>& places) {
 
 TEST(NamedMistakes, BuildTransliteratesNamesAndNamesOverlapsAndLookalikesByPlace) {
     KioskDir work;
-    ASSERT_EQ(0, run_vgakiosk_tool(work, {"demo", work.path().string()}).exit_status);
+    ASSERT_EQ(0, run_tool(work, {"demo", work.path().string()}).exit_status);
     write_file(work.file("source/kiosk.toml"),
                manifest({
                    {"Genève", "10, 10, 40, 40", "Le lac — « Léman » “bleu”…"},
@@ -111,9 +111,9 @@ TEST(NamedMistakes, BuildTransliteratesNamesAndNamesOverlapsAndLookalikesByPlace
                    {"A Coruña", "130, 50, 150, 70", "Torre"},
                    {"Saint-Étienne", "160, 90, 180, 110", "Ville"},
                }));
-    const RunResult built = run_vgakiosk_tool(work, {"build", "--no-preview", "source", "out"});
+    const RunResult built = run_tool(work, {"build", "--no-preview", "source", "out"});
     ASSERT_EQ(1, built.exit_status) << built.out << built.err;
-    const std::string catalogue = file_bytes(work.file("out/catalogue.txt"));
+    const std::string catalogue = read_file(work.file("out/catalogue.txt"));
     for (const char* name :
          {"GENEVE01.VGA", "KOLN01.VGA", "ZURICH01.VGA", "ACORUN01.VGA", "SAINTE01.VGA"}) {
         EXPECT_NE(std::string::npos, catalogue.find(std::string("\r\n") + name + "\r\n"))
@@ -141,7 +141,7 @@ TEST(NamedMistakes, BuildTransliteratesNamesAndNamesOverlapsAndLookalikesByPlace
                                                    {"Genève", "40, 40, 10, 10", "Le lac"},
                                                    {"Köln", "200, 200, 240, 210", "Dom"},
                                                }));
-    const RunResult refused = run_vgakiosk_tool(work, {"build", "--no-preview", "source", "out"});
+    const RunResult refused = run_tool(work, {"build", "--no-preview", "source", "out"});
     EXPECT_EQ(2, refused.exit_status) << refused.out << refused.err;
     expect_lines(refused.out,
                  {
@@ -154,7 +154,7 @@ TEST(NamedMistakes, BuildTransliteratesNamesAndNamesOverlapsAndLookalikesByPlace
 TEST(NamedMistakes, TextGivesLookalikesInOneNoteAndReportsWhatHasNone) {
     KioskDir dir;
     write_file(dir.file("in.txt"), "Genève – Lausanne — 60 km…\n‘Léman’\n");
-    const RunResult lookalikes = run_vgakiosk_tool(dir, {"text", "in.txt", "out.txt"});
+    const RunResult lookalikes = run_tool(dir, {"text", "in.txt", "out.txt"});
     EXPECT_EQ(0, lookalikes.exit_status) << lookalikes.out << lookalikes.err;
     EXPECT_NE(std::string::npos,
               lookalikes.out.find("in.txt: note: 5 characters that code page 437 lacks became "
@@ -164,10 +164,10 @@ TEST(NamedMistakes, TextGivesLookalikesInOneNoteAndReportsWhatHasNone) {
     EXPECT_EQ("Gen\x8A"
               "ve - Lausanne - 60 km...\r\n'L\x82"
               "man'\r\n",
-              file_bytes(dir.file("out.txt")));
+              read_file(dir.file("out.txt")));
 
     write_file(dir.file("euro.txt"), "5 €\n");
-    const RunResult euro = run_vgakiosk_tool(dir, {"text", "euro.txt", "euro.out"});
+    const RunResult euro = run_tool(dir, {"text", "euro.txt", "euro.out"});
     EXPECT_EQ(1, euro.exit_status);
     EXPECT_NE(std::string::npos, euro.out.find("euro.txt:1: cannot convert: '€' (U+20AC) is not "
                                                "in code page 437"))

@@ -1,5 +1,5 @@
-// What the tests of vgakiosk-tool share: running it in a directory, and reading and
-// writing the files it is given and makes.
+// What the tests of vgakiosk-tool share beside the harness: writing the files it is
+// given, and looking for what it says.
 #pragma once
 
 #include <filesystem>
@@ -10,11 +10,6 @@
 
 namespace blackbox {
 
-// vgakiosk-tool with arguments, run in dir.
-RunResult run_tool(const KioskDir& dir, const std::vector<std::string>& arguments);
-
-// A file's bytes; empty when it cannot be read.
-std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 
 bool contains(const std::string& text, const std::string& part);

@@ -14,8 +14,8 @@
 
 namespace {
 
-using blackbox::file_bytes;
 using blackbox::KioskDir;
+using blackbox::read_file;
 
 struct EventFormat {
     const char* kind;
@@ -103,7 +103,7 @@ TEST_P(TraceFormat, EveryLineAsTheHostContractWritesIt) {
     EXPECT_EQ(kinds_in(path), expected);
 
     // Lines whose whole text is fixed by the run.
-    const std::string trace = file_bytes(path);
+    const std::string trace = read_file(path);
     for (const std::string& line :
          {std::string("0 mode-set 03 default-palette\n"), std::string(" file-open first.vga ok\n"),
           std::string(" mouse 0 FFFF 0002 0000 0000\n"), std::string(" exit 0\n"),
@@ -133,7 +133,7 @@ TEST(TraceFormat, RefusedModeSetAndAFailedOpen) {
                                      "exit"}));
     KioskDir empty;
     blackbox::run_vgakiosk(empty, {"--headless", "--trace", "trace.log", "map", "catalogue", "0"});
-    EXPECT_NE(file_bytes(empty.file("trace.log")).find(" file-open first.vga failed\n"),
+    EXPECT_NE(read_file(empty.file("trace.log")).find(" file-open first.vga failed\n"),
               std::string::npos);
 }
 

@@ -16,19 +16,19 @@ namespace fs = std::filesystem;
 
 TEST(WebTitle, IsTheBuildsTitleOrTheDirectorysNameEscaped) {
     KioskDir work;
-    ASSERT_EQ(0, run_vgakiosk_tool(work, {"demo", work.path().string()}).exit_status);
+    ASSERT_EQ(0, run_tool(work, {"demo", work.path().string()}).exit_status);
     KioskDir assets;
     for (const char* file :
          {"index.html", "kiosk.css", "kiosk.js", "icon.svg", "vgakiosk.js", "vgakiosk.wasm"}) {
         assets.write_text(file, "<head>\n<title>vgakiosk</title>\n</head>\n");
     }
     // The demo's source, titled with what HTML must escape.
-    std::string manifest = file_bytes(work.file("source/kiosk.toml"));
+    std::string manifest = read_file(work.file("source/kiosk.toml"));
     const std::string title = "title = \"Merrow Isle\"";
     manifest.replace(manifest.find(title), title.size(),
                      "title = \"Merrow <Isle> & \\\"Bay\\\" 'Côte'\"");
     std::ofstream(work.file("source/kiosk.toml"), std::ios::binary) << manifest;
-    const RunResult built = run_vgakiosk_tool(work, {"build", "--no-preview", "source", "built"});
+    const RunResult built = run_tool(work, {"build", "--no-preview", "source", "built"});
     ASSERT_EQ(0, built.exit_status) << built.out << built.err;
 
     struct Case {
@@ -43,12 +43,11 @@ TEST(WebTitle, IsTheBuildsTitleOrTheDirectorysNameEscaped) {
              Case{"Raw & <Kiosk>", "<title>Raw &amp; &lt;Kiosk&gt;</title>"},
          }) {
         const std::string site = "site-" + std::to_string(c.kiosk.size());
-        const RunResult web =
-            run_vgakiosk_tool(work, {"web", "--assets", assets.path().string(), c.kiosk,
-                                     "island.vga", "catalogue.txt", "1", site});
+        const RunResult web = run_tool(work, {"web", "--assets", assets.path().string(), c.kiosk,
+                                              "island.vga", "catalogue.txt", "1", site});
         ASSERT_EQ(0, web.exit_status) << web.out << web.err;
         EXPECT_EQ("<head>\n" + c.page_title + "\n</head>\n",
-                  file_bytes(work.file(site) / "index.html"))
+                  read_file(work.file(site) / "index.html"))
             << c.kiosk;
     }
 }
