@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int ESC = 27;
-
 void show_whole_picture() {
     show_picture(picture_buffer, 0, 0, 0, 0, PICTURE_ROWS, PICTURE_WIDTH);
 }
@@ -70,7 +68,7 @@ std::int16_t run_attract_show() {
 
     for (;;) {
         ++index;
-        if (pc::console_key_waiting() && pc::console_read_key() == ESC) {
+        if (pc::console_key_waiting() && pc::console_read_key() == pc::ESC) {
             pc::fatal_exit(EXIT_BY_USER.message, EXIT_BY_USER.code);
         }
         if (index > catalogue.last_entry) {

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int ESC = 27;
 constexpr double IDLE_LIMIT_SECONDS = 300.0;
 
 // A left click acts once. After a selection, a step or a picture view, the button
@@ -142,7 +141,7 @@ std::int16_t run_browsing() {
     mouse_clear_counters();
 
     for (;;) {
-        if (pc::console_key_waiting() && pc::console_read_key() == ESC) {
+        if (pc::console_key_waiting() && pc::console_read_key() == pc::ESC) {
             pc::fatal_exit(EXIT_BY_USER.message, EXIT_BY_USER.code);
         }
         const std::uint32_t now = pc::clock_seconds();

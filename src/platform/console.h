@@ -22,6 +22,9 @@ bool console_key_waiting();
 // gives 0 and then its scan code.
 int console_read_key();
 
+// The code console_read_key gives for the Esc key.
+constexpr int ESC = 27;
+
 // The command interpreter: "cls" clears the text screen and gives 0; anything else
 // is not a known command and gives -1. No shell is started.
 int console_system(const char* command);

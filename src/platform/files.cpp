@@ -25,7 +25,7 @@ namespace {
 constexpr int CTRL_Z = 0x1A;
 std::vector<std::unique_ptr<File>> streams;
 
-bool is_directory(std::FILE* stream) {
+bool stream_is_directory(std::FILE* stream) {
     struct stat status = {};
     return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
 }
@@ -68,7 +68,7 @@ File* file_open(const char* name, bool text) {
     interrupt_point();
     auto file = std::make_unique<File>();
     file->stream.reset(open_for_reading(name));
-    if (file->stream && is_directory(file->stream.get())) {
+    if (file->stream && stream_is_directory(file->stream.get())) {
         file->stream.reset();
     }
     trace("file-open %s %s", name, file->stream ? "ok" : "failed");

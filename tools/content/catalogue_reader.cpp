@@ -17,11 +17,6 @@ constexpr int CATALOGUE_READ = CATALOGUE_READ_CHARACTERS;
 const std::string REFUSED =
     std::string("the kiosk refuses the catalogue with \"") + EXIT_CATALOGUE_ERROR.message + "\"";
 
-// A line of the catalogue, in code page 437, as the kiosk shows its characters.
-std::string in_quotes(const std::string& s) {
-    return "'" + cp437_to_utf8(s) + "'";
-}
-
 std::string without_line_end(const std::string& text) {
     return !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
 }
@@ -73,7 +68,7 @@ class Reader {
     std::int16_t read_field(const std::string& field, const char* name, int line) {
         const KioskNumber number = read_kiosk_number(field);
         const std::string shown =
-            std::string("the ") + name + " " + in_quotes(without_line_end(field));
+            std::string("the ") + name + " " + cp437_in_quotes(without_line_end(field));
         if (!number.digits) {
             report(line, Severity::warning, shown + " is not a number: it reads as 0");
         } else if (!number.fits) {
@@ -82,7 +77,7 @@ class Reader {
         } else if (!number.rest.empty()) {
             report(line, Severity::warning,
                    shown + " reads as " + std::to_string(number.value) + "; " +
-                       in_quotes(number.rest) + " is ignored");
+                       cp437_in_quotes(number.rest) + " is ignored");
         }
         return number.value;
     }
@@ -106,7 +101,7 @@ class Reader {
     bool read_rectangle(const std::string& text, int line, Rectangle& r) {
         const auto commas = std::count(text.begin(), text.end(), ',');
         if (commas < 3) {
-            refuse(line, "the rectangle line " + in_quotes(without_line_end(text)) +
+            refuse(line, "the rectangle line " + cp437_in_quotes(without_line_end(text)) +
                              " has fewer than three commas");
             return false;
         }
@@ -122,7 +117,7 @@ class Reader {
             report(line, Severity::warning,
                    "more than four fields: the kiosk takes top from the first and left, bottom "
                    "and right from the last three; " +
-                       in_quotes(rest.substr(rest.find(',') + 1)) + " is ignored");
+                       cp437_in_quotes(rest.substr(rest.find(',') + 1)) + " is ignored");
             rest.resize(rest.find(','));
         }
         r.top = read_field(rest, "top", line);

@@ -34,11 +34,6 @@ const std::size_t MAP_BYTES = raw_format(RawKind::map).bytes();
 // set has cleared it, since their picture modes keep the DAC.
 constexpr std::uint8_t BLACKED_OUT_COLOUR = BLACKED_OUT_CUBE_COLOUR;
 
-// A name of the kiosk, in code page 437, as the kiosk shows its characters.
-std::string in_quotes(const std::string& s) {
-    return "'" + cp437_to_utf8(s) + "'";
-}
-
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -113,7 +108,7 @@ class Checker {
         const pc::DosLookup found = pc::look_up_as_dos(name, files_.directory);
         if (!found.passed_over.empty() && reported_alternatives_.insert(name).second) {
             auto as_named = [&](const std::string& path) {
-                return in_quotes(
+                return cp437_in_quotes(
                     fs::path(name).is_absolute()
                         ? path
                         : fs::path(path).lexically_relative(files_.directory).string());
@@ -122,10 +117,10 @@ class Checker {
             for (const std::string& other : found.passed_over) {
                 others += (others.empty() ? "" : ", ") + as_named(other);
             }
-            add(key,
-                {file, line, Severity::warning,
-                 "several files match " + in_quotes(name) + " ignoring case: the kiosk opens " +
-                     as_named(found.path) + ", the first in byte order, not " + others});
+            add(key, {file, line, Severity::warning,
+                      "several files match " + cp437_in_quotes(name) +
+                          " ignoring case: the kiosk opens " + as_named(found.path) +
+                          ", the first in byte order, not " + others});
         }
         return found.path;
     }
@@ -155,7 +150,7 @@ class Checker {
              it.increment(error)) {
             const std::string candidate = it->path().filename().string();
             if (candidate != wanted && trimmed(candidate) == trimmed(wanted)) {
-                return " (there is " + in_quotes(candidate) +
+                return " (there is " + cp437_in_quotes(candidate) +
                        ": blanks are part of a name and must match)";
             }
         }
@@ -168,7 +163,7 @@ class Checker {
                                const std::string& file, int line, const char* kind = "") {
         const std::string path = located(name, key, file, line);
         const auto size = size_of(path);
-        const std::string described = what + " " + in_quotes(name);
+        const std::string described = what + " " + cp437_in_quotes(name);
         if (!size) {
             add(key, {file, line, Severity::error,
                       described + " is missing" + hint_for(name) + ": " + missing_effect});
@@ -215,7 +210,7 @@ class Checker {
         }
         const auto& cube = cube_palette().colours[BLACKED_OUT_COLOUR].rgb8;
         at_line(line, Severity::warning,
-                "the picture " + in_quotes(name) + " has " + std::to_string(pixels) +
+                "the picture " + cp437_in_quotes(name) + " has " + std::to_string(pixels) +
                     (pixels == 1 ? " pixel" : " pixels") + " of colour " +
                     std::to_string(BLACKED_OUT_COLOUR) +
                     ", which adapters 1 and 2 (Paradise, ATI) show black once the "
@@ -232,7 +227,7 @@ class Checker {
         const std::string& text = *files_.adapter;
         const int adapter = adapter_selected(adapter_argument(text.c_str()));
         const char* names[] = {"plain VGA", "Paradise", "ATI"};
-        const std::string source = "adapter " + in_quotes(text);
+        const std::string source = "adapter " + cp437_in_quotes(text);
         if (text != std::to_string(adapter)) {
             add(0, {source, 0, Severity::warning,
                     "the kiosk reads it as " + std::to_string(adapter) + ": " + names[adapter] +
@@ -299,8 +294,8 @@ class Checker {
         const std::string text = e.text_file();
         if (!e.slot.empty() && e.slot.back() != '\n') {
             at_line(line, Severity::warning,
-                    "without a line end the kiosk opens the picture " + in_quotes(picture) +
-                        " and the text " + in_quotes(text));
+                    "without a line end the kiosk opens the picture " + cp437_in_quotes(picture) +
+                        " and the text " + cp437_in_quotes(text));
         }
         if (picture.empty()) {
             at_line(line, Severity::error,
@@ -311,12 +306,12 @@ class Checker {
             if (picture.find_first_of(" \t") == 0 ||
                 picture.find_last_of(" \t") == picture.size() - 1) {
                 at_line(line, Severity::warning,
-                        "the picture name " + in_quotes(picture) +
+                        "the picture name " + cp437_in_quotes(picture) +
                             " begins or ends with a blank, which is part of the name");
             }
             if (const std::string reach = reach_outside(picture); !reach.empty()) {
                 at_line(line, Severity::warning,
-                        "the picture name " + in_quotes(picture) + " " + reach +
+                        "the picture name " + cp437_in_quotes(picture) + " " + reach +
                             ": it reaches outside the kiosk's directory, so a copy of that "
                             "directory alone lacks the picture and its text");
             }
@@ -337,7 +332,7 @@ class Checker {
         const std::string text_path = located(text, line, shown(files_.catalogue), line);
         if (!size_of(text_path)) {
             at_line(line, Severity::error,
-                    "the text file " + in_quotes(text) +
+                    "the text file " + cp437_in_quotes(text) +
                         " (the picture name with \"txt\" for its last 3 characters) is missing" +
                         hint_for(text) + ": the kiosk ends with \"" + EXIT_TEXT_FILE_ERROR.message +
                         "\" when " + entry + " is chosen" + (e.number == 0 ? ", at start" : ""));

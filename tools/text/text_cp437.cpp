@@ -135,6 +135,10 @@ std::string cp437_to_utf8(const std::string& bytes) {
     return out;
 }
 
+std::string cp437_in_quotes(const std::string& bytes) {
+    return "'" + cp437_to_utf8(bytes) + "'";
+}
+
 TextConversion utf8_to_cp437(const std::string& utf8) {
     TextConversion result;
     std::size_t i = utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;

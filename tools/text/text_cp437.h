@@ -15,6 +15,9 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t c);
 
 // Bytes of code page 437 as UTF-8, for showing them on a modern terminal.
 std::string cp437_to_utf8(const std::string& bytes);
+// The same in single quotes: a name or a line of the kiosk, as the kiosk shows its
+// characters, in a message.
+std::string cp437_in_quotes(const std::string& bytes);
 
 std::string utf8_of(char32_t c);
 

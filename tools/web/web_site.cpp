@@ -32,8 +32,8 @@ void check_site_name(const std::string& name) {
     }
     for (const char c : name) {
         if (c < 0x20 || c > 0x7E) {
-            throw ToolError("'" + cp437_to_utf8(name) +
-                            "': a name with a character other than printable ASCII, which a web "
+            throw ToolError(cp437_in_quotes(name) +
+                            ": a name with a character other than printable ASCII, which a web "
                             "page cannot carry as the kiosk's bytes");
         }
     }
