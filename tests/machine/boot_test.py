@@ -128,7 +128,7 @@ class Run:
         machine.multi_user_at = machine.splash_at = None
 
         def booted():
-            if machine.multi_user_at is None and re.search(MULTI_USER, machine.serial_since(0)):
+            if machine.multi_user_at is None and self.reached_multi_user(machine):
                 machine.multi_user_at = machine.since_power_on()
             if splash is not None and machine.splash_at is None and screens.shows(
                     self.screen(machine, "boot"), splash):
@@ -146,6 +146,26 @@ class Run:
         print("ok boot of %s: multi-user.target after %.1f s" %
               (machine.name, machine.multi_user_at))
         return machine
+
+    def reached_multi_user(self, machine):
+        """Whether multi-user.target is reached: systemd says so on the serial
+        console. But the getty starting there empties the console's output queue,
+        which on a slow machine may still hold that line: once the login prompt has
+        stood for a while without it, the root shell asks."""
+        text = machine.serial_since(0)
+        if re.search(MULTI_USER, text):
+            return True
+        if not machine.logged_in:
+            if not text.endswith("login: "):
+                machine.prompt_at = None
+                return False
+            if machine.prompt_at is None:
+                machine.prompt_at = time.monotonic()
+            if time.monotonic() - machine.prompt_at < 10:
+                return False
+            machine.login(120)
+        state, _ = machine.shell("systemctl is-active multi-user.target", check=False)
+        return state.strip() == "active"
 
     def result(self, test):
         """Writes the figures when asked to and says how the test went: its exit

@@ -64,6 +64,7 @@ class Machine:
         self.qemu, self.code, vars_template, self.board = ARCHES[arch]
         self.serial_text = ""
         self.process = None
+        self.logged_in, self.prompt_at = False, None
         self.vars = os.path.join(work, os.path.basename(disk) + ".vars")
         if not os.path.exists(self.vars):
             shutil.copy(vars_template, self.vars)
@@ -219,6 +220,9 @@ class Machine:
         self.serial_socket.sendall(text.encode())
 
     def login(self, timeout):
+        """Root logged in on the serial console, if not yet."""
+        if self.logged_in:
+            return
         self.wait_serial(r"login: $", timeout)
         self.type("root\n")
         self.wait_serial(r"Password: $", 30, len(self.serial_text) - 20)
@@ -231,6 +235,7 @@ class Machine:
         self.type("stty -echo cols 200; PS1=; export SYSTEMD_PAGER= SYSTEMD_COLORS=0 TERM=dumb; "
                   "printf '@@%s@@\\n' quiet\n")
         self.wait_serial(r"@@quiet@@", 30, start)
+        self.logged_in = True
 
     def shell(self, command, timeout=60, check=True):
         """Runs command in the root shell on the serial console; returns what it
