@@ -47,7 +47,7 @@ class BoardRun(Run):
         expected = screens.headless_snapshots(
             os.path.join(self.build, "vgakiosk"), self.image_kiosk(), COMMAND,
             [(name, before) for name, before, _, _, _ in VISIT], out)
-        machine = self.boot(self.disk("board"), expected["splash"])
+        machine = self.boot(self.disk("board"), {"splash": {"first": expected["splash"]}})
         try:
             self.check_visit(machine, expected)
             machine.login(300)

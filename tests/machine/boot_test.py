@@ -56,6 +56,9 @@ VISIT = [
     ("next", "click %d %d\nwait 1\n" % NEXT_IMAGE, NEXT_IMAGE, BROWSER, 5),
 ]
 
+# The visit's first screens, which come without a click.
+UNTOUCHED = ("splash", "browser", "attract")
+
 # Boot progress on the serial console, where systemd reports each unit.
 MULTI_USER = r"Reached target .*Multi-User System"
 
@@ -119,22 +122,34 @@ class Run:
                 machine.power_cut()
         print("note: booting under %s" % self.accel.upper())
 
-    def boot(self, disk, splash=None):
+    def boot(self, disk, watch=None):
         """Powers the machine on and waits for multi-user.target, and meanwhile for
-        the splash when given: the seconds since power-on of each are noted on the
-        machine."""
+        the screens to watch ({name: {kiosk: screen}}, such as each kiosk's splash):
+        the machine notes the seconds since power-on of multi-user.target and of
+        each screen shown (shown_at[name]), and the kiosks whose screen it was
+        (shown[name])."""
         machine = Machine(self.work, disk, self.accel, self.log, self.arch)
         machine.power_on()
-        machine.multi_user_at = machine.splash_at = None
+        machine.multi_user_at = None
+        machine.shown, machine.shown_at = {}, {}
+        watch = watch or {}
 
         def booted():
-            if machine.multi_user_at is None and self.reached_multi_user(machine):
+            awaited = [name for name in watch if name not in machine.shown]
+            if awaited:
+                display = self.screen(machine, "boot")
+                for name in awaited:
+                    kiosks = {kiosk for kiosk, screen in watch[name].items()
+                              if screens.shows(display, screen)}
+                    if kiosks:
+                        machine.shown[name], machine.shown_at[name] = kiosks, machine.since_power_on()
+            # A login keeps the screen unwatched for seconds: while screens are
+            # awaited, only late.
+            patience = 60 if awaited else 3
+            if machine.multi_user_at is None and self.reached_multi_user(machine, patience):
                 machine.multi_user_at = machine.since_power_on()
-            if splash is not None and machine.splash_at is None and screens.shows(
-                    self.screen(machine, "boot"), splash):
-                machine.splash_at = machine.since_power_on()
             return machine.multi_user_at is not None and (
-                splash is None or machine.splash_at is not None or
+                len(machine.shown) == len(watch) or
                 machine.since_power_on() > machine.multi_user_at + 60)
         # About half a minute under TCG; many minutes on a machine kept busy by other
         # work: the limit guards against a guest that hangs.
@@ -147,11 +162,11 @@ class Run:
               (machine.name, machine.multi_user_at))
         return machine
 
-    def reached_multi_user(self, machine):
+    def reached_multi_user(self, machine, patience):
         """Whether multi-user.target is reached: systemd says so on the serial
         console. But the getty starting there empties the console's output queue,
         which on a slow machine may still hold that line: once the login prompt has
-        stood for a while without it, the root shell asks."""
+        stood for patience seconds without it, the root shell asks."""
         text = machine.serial_since(0)
         if re.search(MULTI_USER, text):
             return True
@@ -161,7 +176,7 @@ class Run:
                 return False
             if machine.prompt_at is None:
                 machine.prompt_at = time.monotonic()
-            if time.monotonic() - machine.prompt_at < 10:
+            if time.monotonic() - machine.prompt_at < patience:
                 return False
             machine.login(120)
         state, _ = machine.shell("systemctl is-active multi-user.target", check=False)
@@ -222,7 +237,10 @@ class Run:
         broken kiosk stops and a deploy mends it. The machine is left running the
         mended kiosk."""
         expected = self.expected["first"]
-        machine = self.boot(self.disk("power-on"), expected["splash"])
+        # The screens that come by themselves are watched while it boots: on a busy
+        # machine the boot may end after them.
+        machine = self.boot(self.disk("power-on"), {name: {"first": expected[name]}
+                                                    for name in UNTOUCHED})
         try:
             visited = self.check_visit(machine, expected)
             machine.login(120)
@@ -237,18 +255,20 @@ class Run:
         return machine
 
     def check_visit(self, machine, expected):
-        if not self.check("power-on: the splash on screen", machine.splash_at is not None):
+        splash_at = machine.shown_at.get("splash")
+        if not self.check("power-on: the splash on screen", splash_at is not None):
             return False
-        ratio = machine.splash_at / machine.multi_user_at
-        self.figures.update(splash_s=round(machine.splash_at, 1),
+        ratio = splash_at / machine.multi_user_at
+        self.figures.update(splash_s=round(splash_at, 1),
                             multi_user_s=round(machine.multi_user_at, 1),
                             splash_ratio=round(ratio, 3))
         print("note: splash after %.1f s, multi-user.target after %.1f s: ratio %.2f" %
-              (machine.splash_at, machine.multi_user_at, ratio))
+              (splash_at, machine.multi_user_at, ratio))
         for name, _, point, mode, timeout in VISIT[1:]:
             if point is not None:
                 machine.click(*self.show_point(machine, point, mode))
-            shown = self.wait_for_screen(machine, expected[name], timeout, name)
+            shown = (machine.shown_at.get(name) or
+                     self.wait_for_screen(machine, expected[name], timeout, name))
             if not self.check("visit: %s as headless" % name, shown is not None):
                 return False
         return True
@@ -378,9 +398,14 @@ class Run:
                     time.sleep(share * commit)
                     when = "%.1f s into a deploy" % (time.monotonic() - started)
                 machine.power_cut()
-                machine = self.boot(disk)
-                splash = self.wait_for_any_screen(machine, "splash", 60)
-                browser = self.wait_for_any_screen(machine, "browser", 30)
+                # The kiosk's first screens come before the login, which may take
+                # long enough on a busy machine for the browser to give way to the
+                # attract show.
+                machine = self.boot(disk, {name: {kiosk: expected[name]
+                                                  for kiosk, expected in self.expected.items()}
+                                           for name in ("splash", "browser")})
+                splash = machine.shown.get("splash", set())
+                browser = machine.shown.get("browser", set())
                 machine.login(120)
                 shown = self.deployed(machine)
                 self.check("power cut %d (%s): one kiosk, whole, on screen" % (cut, when),
