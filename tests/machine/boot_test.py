@@ -62,6 +62,12 @@ UNTOUCHED = ("splash", "browser", "attract")
 # Boot progress on the serial console, where systemd reports each unit.
 MULTI_USER = r"Reached target .*Multi-User System"
 
+# A killed kiosk is back on screen within 10 s on a machine that boots as fast as
+# this one does under TCG with nothing else running, in about half a minute; a guest
+# slowed down by a busy host is given as many times longer as its boot took.
+KILLED_BACK_S = 10
+USUAL_BOOT_S = 30
+
 # When the power goes during a deploy, as shares of the time from the command typed
 # to its commit point (the symlink renamed over current, synced), which the deploy
 # reports at once ("... is now ..."): halfway there and about then, where either
@@ -284,9 +290,10 @@ class Run:
         self.wait_for_screen(machine, expected["browser"], 15, "browser-again")
         machine.shell("systemctl kill -s KILL vgakiosk")
         killed = time.monotonic()
-        back = self.wait_for_screen(machine, expected["splash"], 15, "after-kill")
-        self.check("SIGKILL: the splash back within 10 s",
-                   back is not None and time.monotonic() - killed <= 10,
+        limit = KILLED_BACK_S * max(1, machine.multi_user_at / USUAL_BOOT_S)
+        back = self.wait_for_screen(machine, expected["splash"], limit + 5, "after-kill")
+        self.check("SIGKILL: the splash back within %.0f s" % limit,
+                   back is not None and time.monotonic() - killed <= limit,
                    "%.1f s" % (time.monotonic() - killed))
 
     def check_boot(self, machine):
