@@ -50,6 +50,8 @@ class BoardRun(Run):
         machine = self.boot(self.disk("board"), {"splash": {"first": expected["splash"]}})
         try:
             self.check_visit(machine, expected)
+            self.wait_for_multi_user(machine)
+            self.note_boot_times(machine)
             machine.login(300)
             self.check_boot(machine)
         finally:

@@ -129,10 +129,12 @@ class Run:
         print("note: booting under %s" % self.accel.upper())
 
     def boot(self, disk, watch=None):
-        """Powers the machine on and waits for multi-user.target, and meanwhile for
-        the screens to watch ({name: {kiosk: screen}}, such as each kiosk's splash):
-        the machine notes the seconds since power-on of multi-user.target and of
-        each screen shown (shown_at[name]), and the kiosks whose screen it was
+        """Powers the machine on and waits for multi-user.target; or, given screens
+        to watch ({name: {kiosk: screen}}, such as each kiosk's splash), until each
+        has been shown, which the caller checks before it waits for multi-user.target
+        (wait_for_multi_user): on a busy machine the screens that come by themselves
+        may be gone by then. The machine notes the seconds since power-on of each
+        screen shown (shown_at[name]) and the kiosks whose screen it was
         (shown[name])."""
         machine = Machine(self.work, disk, self.accel, self.log, self.arch)
         machine.power_on()
@@ -140,33 +142,48 @@ class Run:
         machine.shown, machine.shown_at = {}, {}
         watch = watch or {}
 
+        def awaited():
+            return [name for name in watch if name not in machine.shown]
+
         def booted():
-            awaited = [name for name in watch if name not in machine.shown]
-            if awaited:
+            if awaited():
                 display = self.screen(machine, "boot")
-                for name in awaited:
+                for name in awaited():
                     kiosks = {kiosk for kiosk, screen in watch[name].items()
                               if screens.shows(display, screen)}
                     if kiosks:
                         machine.shown[name], machine.shown_at[name] = kiosks, machine.since_power_on()
+            if watch and not awaited():
+                return True
             # A login keeps the screen unwatched for seconds: while screens are
             # awaited, only late.
-            patience = 60 if awaited else 3
-            if machine.multi_user_at is None and self.reached_multi_user(machine, patience):
+            if machine.multi_user_at is None and self.reached_multi_user(
+                    machine, 60 if watch else 3):
                 machine.multi_user_at = machine.since_power_on()
-            return machine.multi_user_at is not None and (
-                len(machine.shown) == len(watch) or
-                machine.since_power_on() > machine.multi_user_at + 60)
+            if watch:
+                # A screen that never comes is given a minute after the boot.
+                return (machine.multi_user_at is not None and
+                        machine.since_power_on() > machine.multi_user_at + 60)
+            return machine.multi_user_at is not None
         # About half a minute under TCG; many minutes on a machine kept busy by other
         # work: the limit guards against a guest that hangs.
         try:
-            wait_until("multi-user.target", 900, booted, 0.1)
+            wait_until("the screens of the boot" if watch else "multi-user.target", 900,
+                       booted, 0.1)
+            if not watch:
+                self.wait_for_multi_user(machine)
         except BaseException:
             machine.power_cut()
             raise
+        return machine
+
+    def wait_for_multi_user(self, machine):
+        """Waits for multi-user.target unless reached, and says when it was."""
+        if machine.multi_user_at is None:
+            wait_until("multi-user.target", 900, lambda: self.reached_multi_user(machine, 3), 0.1)
+            machine.multi_user_at = machine.since_power_on()
         print("ok boot of %s: multi-user.target after %.1f s" %
               (machine.name, machine.multi_user_at))
-        return machine
 
     def reached_multi_user(self, machine, patience):
         """Whether multi-user.target is reached: systemd says so on the serial
@@ -243,12 +260,12 @@ class Run:
         broken kiosk stops and a deploy mends it. The machine is left running the
         mended kiosk."""
         expected = self.expected["first"]
-        # The screens that come by themselves are watched while it boots: on a busy
-        # machine the boot may end after them.
         machine = self.boot(self.disk("power-on"), {name: {"first": expected[name]}
                                                     for name in UNTOUCHED})
         try:
             visited = self.check_visit(machine, expected)
+            self.wait_for_multi_user(machine)
+            self.note_boot_times(machine)
             machine.login(120)
             if visited:
                 self.measure_idle(machine)
@@ -261,15 +278,8 @@ class Run:
         return machine
 
     def check_visit(self, machine, expected):
-        splash_at = machine.shown_at.get("splash")
-        if not self.check("power-on: the splash on screen", splash_at is not None):
+        if not self.check("power-on: the splash on screen", "splash" in machine.shown):
             return False
-        ratio = splash_at / machine.multi_user_at
-        self.figures.update(splash_s=round(splash_at, 1),
-                            multi_user_s=round(machine.multi_user_at, 1),
-                            splash_ratio=round(ratio, 3))
-        print("note: splash after %.1f s, multi-user.target after %.1f s: ratio %.2f" %
-              (splash_at, machine.multi_user_at, ratio))
         for name, _, point, mode, timeout in VISIT[1:]:
             if point is not None:
                 machine.click(*self.show_point(machine, point, mode))
@@ -278,6 +288,17 @@ class Run:
             if not self.check("visit: %s as headless" % name, shown is not None):
                 return False
         return True
+
+    def note_boot_times(self, machine):
+        splash_at = machine.shown_at.get("splash")
+        if splash_at is None:
+            return
+        ratio = splash_at / machine.multi_user_at
+        self.figures.update(splash_s=round(splash_at, 1),
+                            multi_user_s=round(machine.multi_user_at, 1),
+                            splash_ratio=round(ratio, 3))
+        print("note: splash after %.1f s, multi-user.target after %.1f s: ratio %.2f" %
+              (splash_at, machine.multi_user_at, ratio))
 
     def check_restarts(self, machine, expected):
         """Esc in the browser, then SIGKILL: each time the kiosk is back on screen."""
@@ -405,14 +426,12 @@ class Run:
                     time.sleep(share * commit)
                     when = "%.1f s into a deploy" % (time.monotonic() - started)
                 machine.power_cut()
-                # The kiosk's first screens come before the login, which may take
-                # long enough on a busy machine for the browser to give way to the
-                # attract show.
                 machine = self.boot(disk, {name: {kiosk: expected[name]
                                                   for kiosk, expected in self.expected.items()}
                                            for name in ("splash", "browser")})
                 splash = machine.shown.get("splash", set())
                 browser = machine.shown.get("browser", set())
+                self.wait_for_multi_user(machine)
                 machine.login(120)
                 shown = self.deployed(machine)
                 self.check("power cut %d (%s): one kiosk, whole, on screen" % (cut, when),
