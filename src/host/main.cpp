@@ -11,7 +11,7 @@
 #include "app/startup.h"
 #include "host/command_line/host_options.h"
 #include "host/headless/headless_host.h"
-#include "host/kms/kms_host.h"
+#include "host/console/console_host.h"
 #include "host/window/window_host.h"
 #include "platform/adapter.h"
 #include "platform/host.h"

@@ -1,4 +1,4 @@
-#include "host/kms/kms_host.h"
+#include "host/console/console_host.h"
 
 #include <libudev.h>
 #include <poll.h>
@@ -10,9 +10,9 @@
 
 #include "host/frame.h"
 #include "host/input_queue.h"
-#include "host/kms/console_input.h"
-#include "host/kms/drm_display.h"
-#include "host/kms/virtual_terminal.h"
+#include "host/console/console_input.h"
+#include "host/console/console_display.h"
+#include "host/console/virtual_terminal.h"
 #include "host/no_display.h"
 #include "host/pacing.h"
 #include "host/screen_changes.h"
@@ -60,7 +60,7 @@ class ConsoleHost final : public pc::Host {
     void sleep(const Sleep& sleep);
     [[noreturn]] void display_lost();
 
-    std::unique_ptr<DrmDisplay> display_;
+    std::unique_ptr<ConsoleDisplay> display_;
     std::unique_ptr<VirtualTerminal> terminal_;
     ConsoleInput devices_;
     InputQueue input_;
@@ -78,7 +78,7 @@ class ConsoleHost final : public pc::Host {
 bool ConsoleHost::open(std::string& error) {
     std::string why;
     const Clock::time_point give_up = Clock::now() + DEVICE_WAIT;
-    while (!(display_ = DrmDisplay::open(why))) {
+    while (!(display_ = ConsoleDisplay::open(why))) {
         if (Clock::now() >= give_up || !udev_busy()) {
             error = no_display(why);
             return false;

@@ -1,4 +1,4 @@
-#include "host/kms/console_input.h"
+#include "host/console/console_input.h"
 
 #include <fcntl.h>
 #include <libinput.h>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/kms/console_keys.h"
+#include "host/console/console_keys.h"
 
 namespace host {
 

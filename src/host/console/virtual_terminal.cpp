@@ -1,4 +1,4 @@
-#include "host/kms/virtual_terminal.h"
+#include "host/console/virtual_terminal.h"
 
 #include <fcntl.h>
 #include <linux/kd.h>

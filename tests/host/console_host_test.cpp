@@ -6,9 +6,9 @@
 
 #include <variant>
 
-#include "host/kms/console_keys.h"
-#include "host/kms/letterbox.h"
-#include "host/kms/output_choice.h"
+#include "host/console/console_keys.h"
+#include "host/console/letterbox.h"
+#include "host/console/output_choice.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(Letterbox, AveragesWhereTheScreenIsShownSmaller) {
     EXPECT_EQ(0x646464u, monitor.at(1, 0));
 }
 
-struct KmsKeyCase {
+struct ConsoleKeyCase {
     const char* what;
     std::uint32_t keysym;
     const char* text;
@@ -138,7 +138,7 @@ struct KmsKeyCase {
 };
 
 TEST(ConsoleKeys, KeysGiveTheCodesThePcKeyboardGave) {
-    const KmsKeyCase cases[] = {
+    const ConsoleKeyCase cases[] = {
         {"Esc", XKB_KEY_Escape, "\x1b", false, false, {{27, 0}}},
         {"Enter", XKB_KEY_Return, "\r", false, false, {{13, 0}}},
         {"the keypad's Enter", XKB_KEY_KP_Enter, "\r", false, false, {{13, 0}}},
@@ -159,7 +159,7 @@ TEST(ConsoleKeys, KeysGiveTheCodesThePcKeyboardGave) {
         {"Ctrl-C", XKB_KEY_c, "\x03", true, false, {}, true},
         {"Ctrl-C with Caps Lock", XKB_KEY_C, "\x03", true, false, {}, true},
     };
-    for (const KmsKeyCase& c : cases) {
+    for (const ConsoleKeyCase& c : cases) {
         std::vector<std::pair<int, int>> codes;
         bool interrupt = false;
         for (const host::HostInput& input :

@@ -1,4 +1,4 @@
-#include "host/kms/output_choice.h"
+#include "host/console/output_choice.h"
 
 #include <tuple>
 

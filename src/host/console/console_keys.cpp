@@ -1,4 +1,4 @@
-#include "host/kms/console_keys.h"
+#include "host/console/console_keys.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 

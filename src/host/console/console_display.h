@@ -11,21 +11,21 @@
 #include <string>
 
 #include "host/frame.h"
-#include "host/kms/letterbox.h"
+#include "host/console/letterbox.h"
 #include "host/view.h"
 
 namespace host {
 
-class DrmDisplay {
+class ConsoleDisplay {
   public:
     // The first display device with a connected monitor; nullptr, with the reason in
     // why, when there is none.
-    static std::unique_ptr<DrmDisplay> open(std::string& why);
+    static std::unique_ptr<ConsoleDisplay> open(std::string& why);
 
-    DrmDisplay(const DrmDisplay&) = delete;
-    DrmDisplay& operator=(const DrmDisplay&) = delete;
+    ConsoleDisplay(const ConsoleDisplay&) = delete;
+    ConsoleDisplay& operator=(const ConsoleDisplay&) = delete;
     // The monitor shows again what it showed before (the text console).
-    ~DrmDisplay();
+    ~ConsoleDisplay();
 
     int fd() const { return fd_; }
     int width() const { return width_; }
@@ -54,7 +54,7 @@ class DrmDisplay {
         int stale_end = 0;
     };
 
-    DrmDisplay() = default;
+    ConsoleDisplay() = default;
     bool start(int fd, std::string& why);
     bool make_buffer(Buffer& buffer);
 

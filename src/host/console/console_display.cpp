@@ -1,4 +1,4 @@
-#include "host/kms/drm_display.h"
+#include "host/console/console_display.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/kms/output_choice.h"
+#include "host/console/output_choice.h"
 
 namespace host {
 
@@ -54,7 +54,7 @@ std::vector<std::string> display_nodes() {
 
 } // namespace
 
-std::unique_ptr<DrmDisplay> DrmDisplay::open(std::string& why) {
+std::unique_ptr<ConsoleDisplay> ConsoleDisplay::open(std::string& why) {
     const std::vector<std::string> nodes = display_nodes();
     if (nodes.empty()) {
         why = "no display device with a KMS driver in /dev/dri";
@@ -66,7 +66,7 @@ std::unique_ptr<DrmDisplay> DrmDisplay::open(std::string& why) {
             why = node + ": " + std::strerror(errno);
             continue;
         }
-        std::unique_ptr<DrmDisplay> display(new DrmDisplay);
+        std::unique_ptr<ConsoleDisplay> display(new ConsoleDisplay);
         if (display->start(fd, why)) {
             return display;
         }
@@ -75,7 +75,7 @@ std::unique_ptr<DrmDisplay> DrmDisplay::open(std::string& why) {
     return nullptr;
 }
 
-bool DrmDisplay::start(int fd, std::string& why) {
+bool ConsoleDisplay::start(int fd, std::string& why) {
     fd_ = fd;
     std::uint64_t dumb = 0;
     if (drmGetCap(fd_, DRM_CAP_DUMB_BUFFER, &dumb) != 0 || dumb == 0) {
@@ -155,7 +155,7 @@ bool DrmDisplay::start(int fd, std::string& why) {
     return true;
 }
 
-bool DrmDisplay::make_buffer(Buffer& buffer) {
+bool ConsoleDisplay::make_buffer(Buffer& buffer) {
     drm_mode_create_dumb create{};
     create.width = static_cast<std::uint32_t>(width_);
     create.height = static_cast<std::uint32_t>(height_);
@@ -184,7 +184,7 @@ bool DrmDisplay::make_buffer(Buffer& buffer) {
     return true;
 }
 
-DrmDisplay::~DrmDisplay() {
+ConsoleDisplay::~ConsoleDisplay() {
     if (fd_ < 0) {
         return;
     }
@@ -215,7 +215,7 @@ DrmDisplay::~DrmDisplay() {
     close(fd_);
 }
 
-bool DrmDisplay::show(const Frame& frame) {
+bool ConsoleDisplay::show(const Frame& frame) {
     if (frame.width != screen_width_ || frame.height != screen_height_) {
         screen_width_ = frame.width;
         screen_height_ = frame.height;
@@ -257,11 +257,11 @@ bool DrmDisplay::show(const Frame& frame) {
     return true;
 }
 
-void DrmDisplay::take_events() {
+void ConsoleDisplay::take_events() {
     drmEventContext events{};
     events.version = 2;
     events.page_flip_handler = [](int, unsigned, unsigned, unsigned, void* data) {
-        auto& display = *static_cast<DrmDisplay*>(data);
+        auto& display = *static_cast<ConsoleDisplay*>(data);
         display.flip_pending_ = false;
         display.front_ = 1 - display.front_;
     };

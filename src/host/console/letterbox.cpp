@@ -1,4 +1,4 @@
-#include "host/kms/letterbox.h"
+#include "host/console/letterbox.h"
 
 #include <algorithm>
 #include <cstring>
