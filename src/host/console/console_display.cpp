@@ -135,6 +135,10 @@ bool ConsoleDisplay::start(int fd, std::string& why) {
     height_ = mode_.vdisplay;
     refresh_interval_ = std::chrono::nanoseconds(1'000'000'000 / std::max(1u, mode_.vrefresh));
     view_ = fit_4_3(width_, height_);
+    const char* type = drmModeGetConnectorTypeName(connector.connector_type);
+    monitor_ = std::string(type != nullptr ? type : "Unknown") + "-" +
+               std::to_string(connector.connector_type_id) + " " + std::to_string(width_) + "x" +
+               std::to_string(height_) + "@" + std::to_string(mode_.vrefresh);
 
     for (Buffer& buffer : buffers_) {
         if (!make_buffer(buffer)) {

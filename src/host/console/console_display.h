@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "host/frame.h"
 #include "host/console/letterbox.h"
+#include "host/frame.h"
 #include "host/view.h"
 
 namespace host {
@@ -33,6 +33,8 @@ class ConsoleDisplay {
     std::chrono::nanoseconds refresh_interval() const { return refresh_interval_; }
     // Where the screen sits on the monitor.
     const ViewRect& view() const { return view_; }
+    // The output and its mode, as the kernel names them: "HDMI-A-1 1920x1080@60".
+    const std::string& monitor() const { return monitor_; }
 
     // A swap waits for the vertical blank: nothing can be shown until it is done.
     bool busy() const { return flip_pending_; }
@@ -69,6 +71,7 @@ class ConsoleDisplay {
     int width_ = 0;
     int height_ = 0;
     std::chrono::nanoseconds refresh_interval_{};
+    std::string monitor_;
     ViewRect view_;
     Buffer buffers_[2];
     int front_ = 0;

@@ -3,19 +3,24 @@
 #include <libudev.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "host/console/console_display.h"
+#include "host/console/console_input.h"
+#include "host/console/screen_server.h"
+#include "host/console/service_manager.h"
+#include "host/console/virtual_terminal.h"
 #include "host/frame.h"
 #include "host/input_queue.h"
-#include "host/console/console_input.h"
-#include "host/console/console_display.h"
-#include "host/console/virtual_terminal.h"
 #include "host/no_display.h"
 #include "host/pacing.h"
 #include "host/screen_changes.h"
+#include "kiosk_format/screen_socket.h"
+#include "platform/video_bios.h"
 
 namespace host {
 
@@ -44,6 +49,15 @@ bool udev_busy() {
     return busy;
 }
 
+// The screen socket lives in the runtime directory that systemd makes for the
+// service; a kiosk started by hand has none, and serves no socket.
+std::string screen_socket_path() {
+    const char* directory = std::getenv("RUNTIME_DIRECTORY");
+    return directory != nullptr && *directory != '\0'
+               ? std::string(directory) + "/" + SCREEN_SOCKET_NAME
+               : std::string();
+}
+
 class ConsoleHost final : public pc::Host {
   public:
     bool open(std::string& error);
@@ -57,11 +71,14 @@ class ConsoleHost final : public pc::Host {
     void serve(bool key_read);
     bool take_input();
     void present_when_due();
+    void serve_screen_socket();
     void sleep(const Sleep& sleep);
     [[noreturn]] void display_lost();
 
     std::unique_ptr<ConsoleDisplay> display_;
     std::unique_ptr<VirtualTerminal> terminal_;
+    ServiceManager service_;
+    std::unique_ptr<ScreenServer> screen_server_;
     ConsoleInput devices_;
     InputQueue input_;
     PcInput pc_input_;
@@ -72,7 +89,8 @@ class ConsoleHost final : public pc::Host {
     PollPacer pacer_;
     Clock::time_point last_present_{};
     Clock::time_point next_input_{};
-    bool input_waits_ = false; // the devices' fd was readable: read them at the next poll
+    bool input_waits_ = false;  // the devices' fd was readable: read them at the next poll
+    bool socket_waits_ = false; // the screen socket was ready: serve it at the next poll
 };
 
 bool ConsoleHost::open(std::string& error) {
@@ -83,9 +101,11 @@ bool ConsoleHost::open(std::string& error) {
             error = no_display(why);
             return false;
         }
+        service_.still_starting(Clock::now());
         std::this_thread::sleep_for(DEVICE_RETRY);
     }
     terminal_ = std::make_unique<VirtualTerminal>();
+    screen_server_ = std::make_unique<ScreenServer>(screen_socket_path());
     if (!devices_.open(why)) {
         std::fprintf(stderr, "vgakiosk: no mouse, touch screen or keyboard can be read (%s)\n",
                      why.c_str());
@@ -104,6 +124,8 @@ void ConsoleHost::serve(bool key_read) {
     const bool took = take_input();
     pacer_.note_poll(took, shown_.changed());
     present_when_due();
+    service_.heartbeat(Clock::now(), !display_->busy());
+    serve_screen_socket();
     if (took) {
         return;
     }
@@ -116,7 +138,11 @@ void ConsoleHost::serve(bool key_read) {
     }
     situation.input_wakes = devices_.fd() >= 0;
     situation.signal_wakes = true; // poll() ends with EINTR
-    sleep(plan_sleep(situation));
+    Sleep planned = plan_sleep(situation);
+    if (const auto beat = service_.next_beat()) {
+        planned.until = std::min(planned.until, *beat);
+    }
+    sleep(planned);
 }
 
 bool ConsoleHost::take_input() {
@@ -136,11 +162,12 @@ bool ConsoleHost::take_input() {
 // Shows the latest screen, at most once a display refresh, and never while the last
 // swap still waits for its blank.
 void ConsoleHost::present_when_due() {
-    if (!shown_.changed() || display_->busy()) {
+    if (!shown_.changed()) {
         return;
     }
     const Clock::time_point now = Clock::now();
-    if (now - last_present_ < display_->refresh_interval()) {
+    service_.frame_due(now);
+    if (display_->busy() || now - last_present_ < display_->refresh_interval()) {
         return;
     }
     shown_.mark_shown();
@@ -149,6 +176,18 @@ void ConsoleHost::present_when_due() {
         display_lost();
     }
     last_present_ = now;
+    service_.frame_shown(frame_.source.mode != pc::MODE_TEXT);
+}
+
+// Answers the operator's tool with the frame last shown, which is what the monitor
+// shows: rendering anew here would hide changes from the next swap.
+void ConsoleHost::serve_screen_socket() {
+    if (!socket_waits_ && !screen_server_->has_client()) {
+        return;
+    }
+    socket_waits_ = false;
+    screen_server_->serve(Clock::now(), {[this]() -> const Frame& { return frame_; },
+                                         [this] { return display_->monitor(); }});
 }
 
 // Sleeps on the display (a swap done) always, and on the devices when input may end
@@ -158,15 +197,20 @@ void ConsoleHost::sleep(const Sleep& sleep) {
     if (left.count() <= 0) {
         return;
     }
-    pollfd fds[2] = {{display_->fd(), POLLIN, 0}, {devices_.fd(), POLLIN, 0}};
-    const nfds_t count = sleep.until_input && devices_.fd() >= 0 ? 2 : 1;
-    if (::poll(fds, count, static_cast<int>(left.count())) <= 0) {
+    // A negative fd is left out by poll: the devices unless input may end the sleep.
+    pollfd fds[3] = {{display_->fd(), POLLIN, 0},
+                     {screen_server_->fd(), screen_server_->events(), 0},
+                     {sleep.until_input ? devices_.fd() : -1, POLLIN, 0}};
+    if (::poll(fds, 3, static_cast<int>(left.count())) <= 0) {
         return; // the time is up, or a signal came
     }
     if ((fds[0].revents & POLLIN) != 0) {
         display_->take_events();
     }
-    if (count == 2 && (fds[1].revents & POLLIN) != 0) {
+    if (fds[1].revents != 0) {
+        socket_waits_ = true;
+    }
+    if ((fds[2].revents & POLLIN) != 0) {
         input_waits_ = true;
     }
 }
