@@ -22,5 +22,7 @@ int run_unpack(const Args& args);
 int run_template(const Args& args);
 int run_web(const Args& args, const std::string& tool_path);
 int run_deploy(const Args& args);
+int run_screenshot(const Args& args);
+int run_status(const Args& args);
 
 } // namespace tool

@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/output_guard.h"
 #include "content/convert.h"
 #include "content/map_style.h"
 #include "content/raw_files.h"
@@ -40,25 +41,6 @@ void parse_size(const std::string& text, int& width, int& height) {
 bool is_picture_file(const std::string& head) {
     return head.starts_with("\x89PNG\r\n\x1A\n") || head.starts_with("\xFF\xD8\xFF") ||
            head.starts_with("GIF8");
-}
-
-// An existing output is replaced only when it is a file of the kind being written
-// (is_kind judges its first bytes and its size), or when --force says so.
-template <class IsKind>
-void refuse_overwriting(const std::string& output, const std::string& kind, IsKind is_kind) {
-    std::error_code error;
-    const auto status = std::filesystem::status(output, error);
-    if (!std::filesystem::exists(status)) {
-        return;
-    }
-    if (std::filesystem::is_regular_file(status)) {
-        const std::string bytes = read_whole_file(output);
-        if (is_kind(bytes.substr(0, 8), bytes.size())) {
-            return;
-        }
-    }
-    throw ToolError(output + ": exists and is not " + kind +
-                    "; it was not overwritten (give --force to replace it)");
 }
 
 // One line a kind: its fixed file, its size and colours, the part shown, its bytes.
@@ -204,9 +186,7 @@ int run_export(const Args& args) {
     }
     refuse_same_file(input, output);
     if (!force) {
-        refuse_overwriting(output, "a PNG", [](const std::string& head, std::size_t) {
-            return head.starts_with("\x89PNG\r\n\x1A\n");
-        });
+        refuse_overwriting(output, "a PNG", is_png);
     }
     const std::string data = read_whole_file(input);
     int width = 0;

@@ -37,6 +37,10 @@ const Command COMMANDS[] = {
      [](const tool::Args& a, const std::string&) { return tool::run_unpack(a); }},
     {"deploy", "(as root) a kiosk onto this machine, the one the service shows",
      [](const tool::Args& a, const std::string&) { return tool::run_deploy(a); }},
+    {"status", "(on the kiosk machine) the kiosk, its service, its monitor, its last error",
+     [](const tool::Args& a, const std::string&) { return tool::run_status(a); }},
+    {"screenshot", "(on the kiosk machine) a PNG of what the monitor shows now",
+     [](const tool::Args& a, const std::string&) { return tool::run_screenshot(a); }},
 };
 
 std::string commands_list() {
