@@ -79,7 +79,7 @@ TEST(ServiceManager, ReadyOnceTheFirstGraphicsFrameIsOnTheMonitor) {
     service.heartbeat(t0 + 40ms, true);
     EXPECT_EQ(socket.messages(), Messages{}) << "said only once";
     // No watchdog asked for: nothing to feed, and no beat to keep.
-    EXPECT_EQ(service.next_beat(), std::nullopt);
+    EXPECT_EQ(service.next_beat(t0), std::nullopt);
 }
 
 TEST(ServiceManager, FedWhileFramesAreShownAsTheyComeDue) {
@@ -91,7 +91,7 @@ TEST(ServiceManager, FedWhileFramesAreShownAsTheyComeDue) {
     struct Step {
         const char* what;
         PaceClock::duration at;
-        enum { beat, due, shown } event;
+        enum { beat, due, shown, none } event;
         Messages expected;
     };
     const Step steps[] = {
@@ -102,6 +102,7 @@ TEST(ServiceManager, FedWhileFramesAreShownAsTheyComeDue) {
         {"a changed screen waits", 5s, Step::due, unfed},
         {"waiting for its swap, briefly", 6s, Step::beat, fed},
         {"presenting stalled", 7s, Step::beat, unfed},
+        {"no wake-up for a beat that cannot feed", 8s, Step::none, unfed},
         {"still stalled", 9s, Step::beat, unfed},
         {"the frame shown at last", 9500ms, Step::shown, unfed},
         {"fed again", 9600ms, Step::beat, fed},
@@ -117,10 +118,13 @@ TEST(ServiceManager, FedWhileFramesAreShownAsTheyComeDue) {
         case Step::shown:
             service.frame_shown(false);
             break;
+        case Step::none:
+            EXPECT_EQ(service.next_beat(t0 + step.at), std::nullopt) << step.what;
+            break;
         }
         EXPECT_EQ(socket.messages(), step.expected) << step.what;
     }
-    EXPECT_EQ(service.next_beat(), t0 + 9600ms + 2s);
+    EXPECT_EQ(service.next_beat(t0 + 10s), t0 + 9600ms + 2s);
 }
 
 TEST(ServiceManager, AWaitForTheDisplayPushesTheStartTimeoutOut) {
@@ -141,7 +145,7 @@ TEST(ServiceManager, OutsideAServiceSaysNothing) {
     host::ServiceManager service;
     service.frame_shown(true);
     service.heartbeat(PaceClock::time_point{}, true); // nothing to send to, no failure
-    EXPECT_EQ(service.next_beat(), std::nullopt);
+    EXPECT_EQ(service.next_beat(PaceClock::time_point{}), std::nullopt);
 }
 
 } // namespace

@@ -139,7 +139,7 @@ void ConsoleHost::serve(bool key_read) {
     situation.input_wakes = devices_.fd() >= 0;
     situation.signal_wakes = true; // poll() ends with EINTR
     Sleep planned = plan_sleep(situation);
-    if (const auto beat = service_.next_beat()) {
+    if (const auto beat = service_.next_beat(Clock::now())) {
         planned.until = std::min(planned.until, *beat);
     }
     sleep(planned);

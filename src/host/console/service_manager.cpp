@@ -63,11 +63,11 @@ void ServiceManager::heartbeat(PaceClock::time_point now, bool display_idle) {
     fed_at_ = now;
 }
 
-std::optional<PaceClock::time_point> ServiceManager::next_beat() const {
-    if (!feed_interval_) {
+std::optional<PaceClock::time_point> ServiceManager::next_beat(PaceClock::time_point now) const {
+    if (!feed_interval_ || !fed_at_ || *fed_at_ + *feed_interval_ <= now) {
         return std::nullopt;
     }
-    return fed_at_.value_or(PaceClock::time_point{}) + *feed_interval_;
+    return *fed_at_ + *feed_interval_;
 }
 
 } // namespace host

@@ -35,8 +35,10 @@ class ServiceManager {
     // the monitor, and feeds the watchdog while frames are shown as they come due.
     void heartbeat(PaceClock::time_point now, bool display_idle);
 
-    // When the loop must beat next for the watchdog to stay fed, if it is on.
-    std::optional<PaceClock::time_point> next_beat() const;
+    // When the loop must beat next for the watchdog to stay fed, if it is on; none
+    // when that time has passed, as while presenting stalls: the beat just made
+    // could not feed it, and waking sooner would not help.
+    std::optional<PaceClock::time_point> next_beat(PaceClock::time_point now) const;
 
   private:
     std::optional<PaceClock::duration> feed_interval_;
