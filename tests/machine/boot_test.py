@@ -353,7 +353,9 @@ class Run(WatchdogScenarios):
                       "rm /srv/vgakiosk/broken/first.vga && "
                       "ln -sfn broken /srv/vgakiosk/current.new && "
                       "mv -T /srv/vgakiosk/current.new /srv/vgakiosk/current && "
-                      "systemctl restart vgakiosk")
+                      # Not waited for: a kiosk that fails before its splash fails
+                      # the start job itself.
+                      "systemctl restart --no-block vgakiosk")
         try:
             # Restarted always, the unit fails only at its start limit: ten starts
             # within its 135 s, so a wait of a little longer than that.
