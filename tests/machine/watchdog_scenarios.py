@@ -129,6 +129,7 @@ class WatchdogScenarios:
         back = self.wait_for_screen(machine, expected["splash"], limit + 10, "after-stop")
         took = time.monotonic() - stopped
         self.figures.update(stopped_back_s=round(took, 1))
+        print("note: a stopped kiosk's splash was back after %.1f s" % took)
         self.check("SIGSTOP: the splash back within %.0f s" % limit,
                    back is not None and took <= limit, "%.1f s" % took)
         journal, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager | tail -n 20")
