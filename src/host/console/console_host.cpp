@@ -5,16 +5,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
+#include "host/console/console_display.h"
+#include "host/console/console_input.h"
+#include "host/console/virtual_terminal.h"
 #include "host/frame.h"
 #include "host/input_queue.h"
-#include "host/console/console_input.h"
-#include "host/console/console_display.h"
-#include "host/console/virtual_terminal.h"
 #include "host/no_display.h"
 #include "host/pacing.h"
+#include "host/process_end.h"
 #include "host/screen_changes.h"
 
 namespace host {
@@ -181,8 +181,7 @@ void ConsoleHost::display_lost() {
 void ConsoleHost::power_off(int status) {
     display_.reset();
     terminal_.reset();
-    std::fflush(stdout);
-    std::exit(status);
+    end_process(status);
 }
 
 } // namespace
