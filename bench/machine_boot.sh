@@ -4,7 +4,7 @@
 #   - power-on to the splash on screen, as a ratio of power-on to multi-user.target
 #     in the same boot (the goal: at most 1.15);
 #   - the kiosk left alone on its browser: processor time as a share of one core and
-#     wake-ups a second (voluntary context switches of all its threads) over 10 s,
+#     wake-ups a second (as bench/idle_figures.sh counts them) over 10 s,
 #     read from /proc in the guest (the goals: at most 0.5 % and 100).
 # Under TCG the guest's processor is emulated, so the processor share is an upper
 # bound of what a real machine spends.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What vgakiosk costs in its window on a private Xvfb while it idles, and how fast it
 # still answers a click:
-#   - CPU time, as a share of one core, and wake-ups a second (voluntary context
-#     switches of all its threads, from /proc), each over SECONDS: while the attract
+#   - CPU time, as a share of one core, and wake-ups a second (as
+#     bench/idle_figures.sh counts them), each over SECONDS: while the attract
 #     show holds its pictures, while the browser waits untouched, and while the
 #     program without a mouse waits for a key;
 #   - the time from a button press at the X server to the program's first reading
@@ -20,27 +20,10 @@ program="$build/vgakiosk"
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=SCRIPTDIR/../tests/window/window_fixture.sh
 source "$root/tests/window/window_fixture.sh"
+# shellcheck source=idle_figures.sh
+source "$root/bench/idle_figures.sh"
 
 prepare_run
-
-ticks_per_second=$(getconf CLK_TCK)
-
-# voluntary_switches PID: voluntary context switches of all the process's threads.
-voluntary_switches() {
-    cat "/proc/$1"/task/*/status 2>/dev/null |
-        awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
-}
-
-# idle_figures PID SECONDS: "C % of one core, W wake-ups/s" over the next SECONDS.
-idle_figures() {
-    local ticks switches
-    ticks=$(cpu_ticks "$1")
-    switches=$(voluntary_switches "$1")
-    sleep "$2"
-    awk -v t=$(($(cpu_ticks "$1") - ticks)) -v w=$(($(voluntary_switches "$1") - switches)) \
-        -v hz="$ticks_per_second" -v s="$2" \
-        'BEGIN { printf "%.2f %% of one core, %.0f wake-ups/s", 100 * t / hz / s, w / s }'
-}
 
 # press_latency TRACE: presses the left button (XTest), releases it 50 ms later and
 # prints the milliseconds from the press to the trace's first mouse reading with the

@@ -14,12 +14,6 @@ extern std::int16_t AdapterType;
 constexpr std::int16_t BROWSER_PALETTE = pc::MODE_PLANAR;
 constexpr std::int16_t CUBE_PALETTE = pc::MODE_VGA256;
 
-// The browser's 16 colours, red, green and blue of 6 bits.
-extern const std::uint8_t BROWSER_COLOURS[16][3];
-
-// Entry i of the colour cube (2-3-3 pixel bytes), as 6-bit red, green and blue.
-void cube_colour(int i, std::uint8_t rgb[3]);
-
 // Nonzero when the mode is set, 0 when the adapter cannot show it (pc::MODE_TEXT,
 // pc::MODE_PLANAR, pc::MODE_VGA256).
 std::uint16_t set_video_mode(std::int16_t mode);

@@ -13,6 +13,11 @@ namespace pc {
 namespace {
 
 std::vector<ShutdownStep> shutdown_steps;
+// Set while the way out runs its steps: a step that fails and takes the way out again
+// (a fatal exit inside a fatal exit) must not run the steps once more. Its message
+// and code are what the program ends with: the first call's message is printed only
+// after its steps, so it never was.
+bool exiting = false;
 
 } // namespace
 
@@ -23,6 +28,13 @@ void at_fatal_exit(ShutdownStep step) {
 }
 
 void fatal_exit(const char* message, std::int16_t code) {
+    if (exiting) {
+        console_print(message);
+        file_close_all();
+        trace("exit %d", code);
+        power_off(code & 0xFF);
+    }
+    exiting = true;
     for (const ShutdownStep step : shutdown_steps) {
         step();
     }
@@ -34,6 +46,7 @@ void fatal_exit(const char* message, std::int16_t code) {
 
 void clear_shutdown_steps() {
     shutdown_steps.clear();
+    exiting = false;
 }
 
 } // namespace pc

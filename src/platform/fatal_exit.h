@@ -15,10 +15,11 @@ using ShutdownStep = void (*)();
 void at_fatal_exit(ShutdownStep step);
 
 // The shut-down steps, the message without a line end, every file closed, exit with
-// code's low 8 bits.
+// code's low 8 bits. Called again from a shut-down step, it ends at once with that
+// call's message and code, running no step again.
 [[noreturn]] void fatal_exit(const char* message, std::int16_t code);
 
-// No shut-down steps, as at power-up.
+// No shut-down steps and no way out under way, as at power-up.
 void clear_shutdown_steps();
 
 } // namespace pc

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/video.h"
+#include "kiosk_format/colours.h"
 #include "platform/adapter.h"
 #include "platform/video_bios.h"
 #include "support/test_host.h"

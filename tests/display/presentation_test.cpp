@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/video.h"
+#include "kiosk_format/colours.h"
 #include "platform/adapter.h"
 #include "platform/memory.h"
 #include "platform/video_bios.h"

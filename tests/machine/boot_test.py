@@ -333,17 +333,15 @@ class Run(WatchdogScenarios):
         self.check("boot: the kiosk runs", active.strip() == "active", journal)
 
     def measure_idle(self, machine):
-        """The kiosk left alone on its browser: processor time and wake-ups over 10 s."""
-        script = ("p=$(systemctl show -P MainPID vgakiosk); "
-                  "c() { awk '{print $14+$15}' /proc/$p/stat; }; "
-                  "w() { cat /proc/$p/task/*/status | awk '/^voluntary_ctxt_switches/ {s+=$2} END {print s}'; }; "
-                  "c1=$(c); w1=$(w); sleep 10; c2=$(c); w2=$(w); "
-                  "echo \"idle $((c2-c1)) $((w2-w1)) $(getconf CLK_TCK)\"")
-        output, _ = machine.shell(script)
-        ticks, wakeups, hz = output.split("idle ")[1].split()[:3]
-        cpu = int(ticks) / int(hz) / 10 * 100
-        self.figures.update(idle_cpu_percent=round(cpu, 2), idle_wakeups_per_s=int(wakeups) / 10)
-        print("note: idle: %.2f %% of a core, %.1f wake-ups a second" % (cpu, int(wakeups) / 10))
+        """The kiosk left alone on its browser: processor time and wake-ups over 10 s,
+        measured in the guest as the benchmarks measure them."""
+        with open(os.path.join(ROOT, "bench", "idle_figures.sh")) as f:
+            figures = "".join(line for line in f if line.strip() and not line.startswith("#"))
+        output, _ = machine.shell(figures + "\nidle_figures $(systemctl show -P MainPID vgakiosk) 10")
+        match = re.search(r"([\d.]+) % of one core, ([\d.]+) wake-ups/s", output)
+        cpu, wakeups = float(match.group(1)), float(match.group(2))
+        self.figures.update(idle_cpu_percent=round(cpu, 2), idle_wakeups_per_s=wakeups)
+        print("note: idle: %.2f %% of a core, %.1f wake-ups a second" % (cpu, wakeups))
 
     def check_broken_kiosk(self, machine):
         """A kiosk without first.vga: the journal names the file and the unit stops at

@@ -22,6 +22,11 @@ void first_step() {
 void second_step() {
     events += "second ";
 }
+// A step that fails as the display's return to text mode may, by taking the way out.
+void failing_step() {
+    events += "failing ";
+    pc::fatal_exit("Memory problem...", 250);
+}
 
 TEST(FatalExit, RunsTheShutDownStepsOnceInOrderThenPrintsClosesAndEnds) {
     testing_support::fresh_machine();
@@ -61,6 +66,24 @@ TEST(FatalExit, ThePowerUpForgetsTheStepsOfTheRunBefore) {
     }
     testing::internal::GetCapturedStdout();
     EXPECT_EQ("", events);
+}
+
+TEST(FatalExit, AFatalExitDuringTheShutDownEndsAtOnceWithItsOwnCode) {
+    testing_support::fresh_machine();
+    pc::at_fatal_exit(failing_step);
+    pc::at_fatal_exit(second_step);
+
+    events.clear();
+    testing::internal::CaptureStdout();
+    int status = -1;
+    try {
+        pc::fatal_exit("Program terminated by user...", 0);
+    } catch (const testing_support::ProgramEnded& ended) {
+        status = ended.status;
+    }
+    EXPECT_EQ("Memory problem...", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("failing ", events); // no step runs twice, none after the failing one
+    EXPECT_EQ(250, status);
 }
 
 } // namespace

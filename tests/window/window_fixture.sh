@@ -147,11 +147,6 @@ x.XFlush(display)
 PY
 }
 
-# cpu_ticks PID: user and system time of the process so far, in clock ticks.
-cpu_ticks() {
-    awk '{ print $14 + $15 }' "/proc/$1/stat"
-}
-
 # A scratch directory in $work, and at exit the kiosk and Xvfb stopped
 # ($KIOSK_PID, $XVFB_PID) and the directory removed.
 prepare_run() {

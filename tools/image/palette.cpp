@@ -1,6 +1,6 @@
 #include "image/palette.h"
 
-#include "display/video.h"
+#include "kiosk_format/colours.h"
 #include "platform/dac.h"
 
 namespace tool {

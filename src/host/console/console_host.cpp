@@ -18,6 +18,7 @@
 #include "host/input_queue.h"
 #include "host/no_display.h"
 #include "host/pacing.h"
+#include "host/process_end.h"
 #include "host/screen_changes.h"
 #include "kiosk_format/screen_socket.h"
 #include "platform/video_bios.h"
@@ -225,8 +226,7 @@ void ConsoleHost::display_lost() {
 void ConsoleHost::power_off(int status) {
     display_.reset();
     terminal_.reset();
-    std::fflush(stdout);
-    std::exit(status);
+    end_process(status);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "host/headless/headless_host.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <utility>
 
 #include "host/frame.h"
 #include "host/headless/snapshot.h"
+#include "host/process_end.h"
 #include "platform/console.h"
 #include "platform/interrupt.h"
 #include "platform/mouse_driver.h"
@@ -84,10 +84,7 @@ void HeadlessHost::power_off(int status) {
     if (const std::string file = std::exchange(exit_snapshot_, {}); !file.empty()) {
         take_snapshot(TakeSnapshot{file, file.ends_with(".png")});
     }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pc::trace_close();
-    std::_Exit(status);
+    end_process(status);
 }
 
 std::unique_ptr<HeadlessHost> open_headless_host(const Options& options, std::string& error) {

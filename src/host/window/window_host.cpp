@@ -16,6 +16,7 @@
 #include "host/input_queue.h"
 #include "host/no_display.h"
 #include "host/pacing.h"
+#include "host/process_end.h"
 #include "host/screen_changes.h"
 #include "host/window/window_input.h"
 #include "host/window/window_view.h"
@@ -57,7 +58,7 @@ class OpenWatchdog {
             // As main would print it, had it got the error back.
             std::fprintf(stderr, "vgakiosk: %s\n",
                          no_display("the display does not answer").c_str());
-            std::_Exit(1);
+            end_process(1);
         }
     }
 
@@ -376,8 +377,7 @@ void WindowHost::power_off(int status) {
     renderer_.reset();
     window_.reset();
     video_.reset();
-    std::fflush(stdout);
-    std::exit(status);
+    end_process(status);
 }
 
 } // namespace

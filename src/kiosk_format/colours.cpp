@@ -1,4 +1,4 @@
-#include "display/video.h"
+#include "kiosk_format/colours.h"
 
 const std::uint8_t BROWSER_COLOURS[16][3] = {
     {26, 26, 26}, {63, 21, 21}, {0, 42, 0},   {0, 42, 42},  {63, 0, 0},   {31, 0, 10},
