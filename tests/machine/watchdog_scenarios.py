@@ -64,7 +64,9 @@ class WatchdogScenarios:
             machine = self.boot(self.disk("watchdog"))
             machine.login(120)
         try:
-            expected = self.expected["first"]
+            # The power cuts may have left either of their two kiosks.
+            current = self.deployed(machine)
+            expected = self.expected[current[1] if current else "first"]
             unit, _ = machine.shell("systemctl show -p Type -p WatchdogUSec -p NotifyAccess vgakiosk")
             self.check("watchdog: the unit is Type=notify with a %d s watchdog" % WATCHDOG_S,
                        "Type=notify" in unit and "WatchdogUSec=%ds" % WATCHDOG_S in unit, unit)
