@@ -141,10 +141,43 @@ void read_journal(MachineStatus& status) {
     status.last_day = summarize_journal(journal.output);
 }
 
-std::optional<MachineStatus::Monitor> monitor_of_sysfs(const std::string& drm) {
+void read_monitor(MachineStatus& status, const StatusSources& sources) {
+    try {
+        std::istringstream said(request_monitor(sources.kiosk_socket));
+        MachineStatus::Monitor monitor;
+        monitor.from_kiosk = true;
+        if (said >> monitor.connector >> monitor.mode) {
+            status.monitor = monitor;
+            return;
+        }
+    } catch (const ToolError& error) {
+        status.notes.push_back(std::string("the kiosk cannot tell its monitor: ") + error.what());
+    }
+    status.monitor = connected_monitor(sources.drm_directory);
+}
+
+std::string local_time(std::time_t time) {
+    std::tm tm{};
+    localtime_r(&time, &tm);
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %Z", &tm);
+    return text;
+}
+
+std::string plural(int count, const std::string& word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+json time_or_null(const std::optional<std::time_t>& time) {
+    return time ? json(static_cast<long long>(*time)) : json(nullptr);
+}
+
+} // namespace
+
+std::optional<MachineStatus::Monitor> connected_monitor(const std::string& drm_directory) {
     std::error_code error;
     std::vector<fs::path> outputs;
-    for (const fs::directory_entry& e : fs::directory_iterator(drm, error)) {
+    for (const fs::directory_entry& e : fs::directory_iterator(drm_directory, error)) {
         outputs.push_back(e.path());
     }
     std::sort(outputs.begin(), outputs.end());
@@ -165,39 +198,6 @@ std::optional<MachineStatus::Monitor> monitor_of_sysfs(const std::string& drm) {
     }
     return std::nullopt;
 }
-
-void read_monitor(MachineStatus& status, const StatusSources& sources) {
-    try {
-        std::istringstream said(request_monitor(sources.kiosk_socket));
-        MachineStatus::Monitor monitor;
-        monitor.from_kiosk = true;
-        if (said >> monitor.connector >> monitor.mode) {
-            status.monitor = monitor;
-            return;
-        }
-    } catch (const ToolError& error) {
-        status.notes.push_back(std::string("the kiosk cannot tell its monitor: ") + error.what());
-    }
-    status.monitor = monitor_of_sysfs(sources.drm_directory);
-}
-
-std::string local_time(std::time_t time) {
-    std::tm tm{};
-    localtime_r(&time, &tm);
-    char text[64];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %Z", &tm);
-    return text;
-}
-
-std::string plural(int count, const std::string& word) {
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
-json time_or_null(const std::optional<std::time_t>& time) {
-    return time ? json(static_cast<long long>(*time)) : json(nullptr);
-}
-
-} // namespace
 
 std::map<std::string, std::string> parse_show(const std::string& text) {
     std::map<std::string, std::string> values;

@@ -59,6 +59,11 @@ struct StatusSources {
 // Throws ToolError when systemctl cannot be run at all.
 MachineStatus read_machine_status(const StatusSources& sources);
 
+// The first connected output under drm_directory (/sys/class/drm) with its first
+// mode, the monitor's preferred one: what is known of the monitor when the kiosk
+// cannot tell.
+std::optional<MachineStatus::Monitor> connected_monitor(const std::string& drm_directory);
+
 // The parts read from systemd's output, for their tests.
 std::map<std::string, std::string> parse_show(const std::string& text);
 MachineStatus::LastDay summarize_journal(const std::string& json_lines);
