@@ -19,12 +19,12 @@ int run_screenshot(const Args& args) {
         "of what the monitor shows now, taken from the running kiosk through its socket\n"
         "(" +
             default_kiosk_socket() +
-            "). The picture is the screen at the mode's own resolution\n"
-            "(640x480 for the browser, 640x400 or 320x200 for a picture), one pixel a dot,\n"
-            "without the black bars around it on the monitor, with the mouse pointer\n"
-            "where the monitor shows one: what 'vgakiosk --headless' writes as a snapshot\n"
-            "of the same moment. Over ssh: ssh kiosk vgakiosk-tool screenshot /tmp/s.png.\n"
-            "A file at OUTPUT.png that is not a PNG is replaced only with --force.");
+            "). The picture is the screen at the mode's own\n"
+            "resolution (640x480 for the browser, 640x400 or 320x200 for a picture), one\n"
+            "pixel a dot, without the black bars around it on the monitor, with the mouse\n"
+            "pointer where the monitor shows one: what 'vgakiosk --headless' writes as a\n"
+            "snapshot of the same moment. Over ssh: ssh kiosk vgakiosk-tool screenshot\n"
+            "/tmp/s.png. A file at OUTPUT.png that is not a PNG is replaced only with --force.");
     std::string socket = default_kiosk_socket();
     std::string output;
     bool force = false;

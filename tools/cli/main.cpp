@@ -37,7 +37,7 @@ const Command COMMANDS[] = {
      [](const tool::Args& a, const std::string&) { return tool::run_unpack(a); }},
     {"deploy", "(as root) a kiosk onto this machine, the one the service shows",
      [](const tool::Args& a, const std::string&) { return tool::run_deploy(a); }},
-    {"status", "(on the kiosk machine) the kiosk, its service, its monitor, its last error",
+    {"status", "(on the kiosk machine) the kiosk, its service, monitor and last error",
      [](const tool::Args& a, const std::string&) { return tool::run_status(a); }},
     {"screenshot", "(on the kiosk machine) a PNG of what the monitor shows now",
      [](const tool::Args& a, const std::string&) { return tool::run_screenshot(a); }},
@@ -47,7 +47,7 @@ std::string commands_list() {
     std::string list = "Commands:\n";
     for (const Command& c : COMMANDS) {
         char line[160];
-        std::snprintf(line, sizeof line, "  %-10s%s\n", c.name, c.summary);
+        std::snprintf(line, sizeof line, "  %-12s%s\n", c.name, c.summary);
         list += line;
     }
     return list;
