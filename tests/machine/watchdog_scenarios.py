@@ -36,7 +36,8 @@ def read_png(data):
     raw, stride = zlib.decompress(idat), width * 3
     rows, previous = [], bytearray(stride)
     for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
         for x in range(stride):
             left = line[x - 3] if x >= 3 else 0
             up, corner = previous[x], previous[x - 3] if x >= 3 else 0
@@ -49,7 +50,8 @@ def read_png(data):
             elif kind == 4:
                 p = left + up - corner
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+                nearest = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[x] = (line[x] + nearest) & 255
         rows.append(bytes(line))
         previous = line
     return Picture(width, height, b"".join(rows))
@@ -67,7 +69,7 @@ class WatchdogScenarios:
             # The power cuts may have left either of their two kiosks.
             current = self.deployed(machine)
             expected = self.expected[current[1] if current else "first"]
-            unit, _ = machine.shell("systemctl show -p Type -p WatchdogUSec -p NotifyAccess vgakiosk")
+            unit, _ = machine.shell("systemctl show -p Type -p WatchdogUSec vgakiosk")
             self.check("watchdog: the unit is Type=notify with a %d s watchdog" % WATCHDOG_S,
                        "Type=notify" in unit and "WatchdogUSec=%ds" % WATCHDOG_S in unit, unit)
             machine.shell("systemctl restart vgakiosk")
