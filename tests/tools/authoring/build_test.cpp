@@ -164,7 +164,7 @@ text = "Sand."
     for (const Expected& e : {
              Expected{"Beach", line_of(source.manifest, "photo = \"photos/b.png\"") - 1,
                       "the text has 14 lines once wrapped at 74 columns and the panel shows 11: "
-                      "cut from 'Line 12'"},
+                      "the lines from 'Line 12' on are left out"},
              Expected{"Reef", line_of(source.manifest, "outline = [400"),
                       "reaches outside the map image, 460x460 pixels"},
              Expected{"Dunes", dunes, "shares its left (screen x 101) with place 'Beach'"},
@@ -177,6 +177,16 @@ text = "Sand."
     }
     // Check's own wording of the shared bound, by catalogue line, is not repeated.
     EXPECT_EQ(std::string::npos, warnings.find("of entry")) << warnings;
+}
+
+// A strip's text is quoted as the author wrote it, not in the kiosk's code page.
+TEST(Build, AStripTooLongIsQuotedInUtf8) {
+    Source source(std::string("title_strip = { text = \"MUS\u00C9E DES ALPES DU NORD\" }\n") +
+                  GOOD_PLACES);
+    const std::string all = joined(source.build().messages);
+    EXPECT_NE(std::string::npos,
+              all.find("the text 'MUS\u00C9E DES ALPES DU NORD' is 23 characters; 14 fit there"))
+        << all;
 }
 
 // The move that the report proposes mends the shared bound, and makes no other.
