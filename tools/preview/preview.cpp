@@ -159,7 +159,11 @@ std::string first_text_row(const std::string& path) {
     if (!in) {
         return "(no text file)";
     }
-    KioskTextReader reader(std::string(std::istreambuf_iterator<char>(in), {}));
+    // The first row needs the file's head only (a device would never end).
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    KioskTextReader reader(head);
     const auto piece = reader.read(PANEL_PIECE_CHARACTERS);
     if (!piece) {
         return "(empty text)";
