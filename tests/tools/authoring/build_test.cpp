@@ -49,13 +49,14 @@ int line_of(const std::string& manifest, const std::string& text) {
                : 1 + static_cast<int>(std::count(manifest.begin(), manifest.begin() + at, '\n'));
 }
 
-// A small source folder: a map of 460x460 (shown at half size), three places.
+// A small source folder: a map of 460x460 (shown at half size) in browser colour 2,
+// three places.
 struct Source {
     TempDir dir;
     std::string manifest;
 
     explicit Source(const std::string& places) {
-        write_flat_png(dir.file("map.png"), 460, 460, 40, 160, 60);
+        write_flat_png(dir.file("map.png"), 460, 460, 0, 170, 0);
         write_flat_png(dir.file("photos/a.png"), 64, 40, 200, 100, 50);
         write_flat_png(dir.file("photos/b.png"), 64, 40, 20, 100, 250);
         fs::create_directories(dir.file("texts"));
