@@ -216,10 +216,20 @@ void write_catalogue(BuildState& state) {
 }
 
 void make_preview_png(BuildState& state) {
+    // Each outline also as the author wrote it, in the map image's own pixels.
+    std::vector<std::string> source_outlines;
+    const std::string map_name = fs::path(state.manifest.map_image).filename().string();
+    for (const BuildEntry& e : state.entries) {
+        const PlaceSource& p = *e.place;
+        source_outlines.push_back(map_name + " x " + std::to_string(p.x1) + "-" +
+                                  std::to_string(p.x2) + ", y " + std::to_string(p.y1) + "-" +
+                                  std::to_string(p.y2));
+    }
     try {
         const Preview preview = make_build_preview(
             state.staging.string(), state.request.out_dir, state.manifest.map_file,
-            state.manifest.catalogue_file, state.request.preview_kiosk, state.check);
+            state.manifest.catalogue_file, state.request.preview_kiosk, state.check,
+            std::move(source_outlines));
         write_png((state.staging / "preview.png").string(), preview.sheet);
         state.result.preview_kiosk_output = preview.kiosk_output;
     } catch (const ToolError& e) {
