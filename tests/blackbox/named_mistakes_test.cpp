@@ -132,7 +132,8 @@ TEST(NamedMistakes, BuildTransliteratesNamesAndNamesOverlapsAndLookalikesByPlace
              "page 437 lacks became look-alikes: '—' as '-' (line 1), '“' as '\"' (line 1), '”' "
              "as '\"' (line 1), '…' as '...' (line 1)"},
             {"the euro, reported", "place 'Zürich', picture 1 (ZURICH01.VGA): warning: the text "
-                                   "line 1: '€' (U+20AC) is not in code page 437"},
+                                   "line 1: '€' (U+20AC) is not in code page 437: it "
+                                   "becomes '?'"},
         });
     EXPECT_EQ(std::string::npos, built.out.find("shares")) << built.out;
 

@@ -13,7 +13,7 @@ power cuts go on in the power-on scenario's machine instead of booting their own
 usage: boot_test.py IMAGE PLAIN_IMAGE BUILD_DIR WORK_DIR [--figures FILE] [--only NAME,...]
 
 IMAGE is the kiosk machine's, PLAIN_IMAGE a fresh Debian with the package in /root,
-for the README's steps."""
+for the kiosk machine guide's steps."""
 
 import argparse
 import json
@@ -472,7 +472,7 @@ class Run:
         return set(found)
 
     def scenario_readme(self, _):
-        """The README's steps on a fresh Debian, typed as printed on the serial
+        """The kiosk machine guide's steps on a fresh Debian, typed as printed on the serial
         console, from installing the package to the kiosk on screen, also after a
         power cut."""
         disk = self.disk("readme", base=self.plain)
@@ -481,32 +481,29 @@ class Run:
             machine.login(120)
             for command in self.readme_commands():
                 machine.shell(command, 300)
-                print("ok README: %s" % command)
-            typed = time.monotonic()
+                print("ok guide: %s" % command)
             active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
-            self.check("README: the kiosk runs", active.strip() == "active", active)
-            # The deploy started the kiosk a few seconds ago: its splash or its browser.
-            self.check("README: the kiosk on screen", "first" in self.wait_for_any_screen(
-                machine, ("splash", "browser"), 30))
-            # ext4 commits its journal every 5 s: 10 s after the last step the unit's
-            # enabling, which systemctl does not sync, is on the disk.
-            time.sleep(max(0, typed + 10 - time.monotonic()))
+            self.check("guide: the kiosk runs", active.strip() == "active", active)
+            # The power cut comes at once, within ext4's 5 s between commits: the
+            # steps' own sync must have put the unit's enabling, which systemctl does
+            # not sync, on the disk.
             machine.power_cut()
             machine = self.boot(disk)
             machine.login(120)
-            self.check("README: the kiosk on screen after a power cut", "first" in
+            self.check("guide: the kiosk on screen after a power cut", "first" in
                        self.wait_for_any_screen(machine, ("splash", "browser"), 60))
             active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
-            self.check("README: the kiosk runs after a power cut", active.strip() == "active",
+            self.check("guide: the kiosk runs after a power cut", active.strip() == "active",
                        active)
         finally:
             machine.power_off()
 
     def readme_commands(self):
-        """The commands of the README's steps from a fresh Debian to a kiosk."""
-        with open(os.path.join(ROOT, "README.md")) as f:
+        """The commands of the kiosk machine guide's steps from a fresh Debian to a
+        kiosk."""
+        with open(os.path.join(ROOT, "docs", "kiosk-machine.md")) as f:
             text = f.read()
-        section = text.split("### From a fresh Debian to a kiosk")[1].split("\n### ")[0]
+        section = text.split("## From a fresh Debian to a kiosk")[1].split("\n## ")[0]
         return [line.strip() for line in section.split("\n")
                 if line.startswith("       ") and line.strip()]
 
