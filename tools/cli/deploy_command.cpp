@@ -91,7 +91,7 @@ int run_deploy(const Args& args) {
         if (!request.kiosk.empty()) {
             throw UsageError("--rollback takes no KIOSK_DIR");
         }
-        roll_back(request.root, request.conf, say);
+        status = roll_back(request.root, request.conf, say);
     } else {
         if (request.kiosk.empty()) {
             throw UsageError("KIOSK_DIR is needed (or --rollback)");

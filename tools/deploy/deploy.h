@@ -39,7 +39,8 @@ struct DeployRequest {
 // Throws ToolError for what stops it (nothing changed unless it says so).
 int deploy_kiosk(const DeployRequest& request, const Say& say);
 
-// Switches current back to previous (and previous to what was current).
-void roll_back(const std::string& root, const std::optional<std::string>& conf, const Say& say);
+// Switches current back to previous (and previous to what was current), in one
+// step. 0: switched; 1: switched, but kiosk.conf not rewritten.
+int roll_back(const std::string& root, const std::optional<std::string>& conf, const Say& say);
 
 } // namespace tool
