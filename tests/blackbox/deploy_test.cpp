@@ -25,8 +25,8 @@ namespace {
 using blackbox::command_line_of;
 using blackbox::contains;
 using blackbox::deployed;
-using blackbox::Kiosks;
 using blackbox::KioskDir;
+using blackbox::Kiosks;
 using blackbox::Machine;
 using blackbox::read_file;
 using blackbox::RunResult;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <linux/fs.h>
+#include <stop_token>
 #include <thread>
 
 #include "blackbox/deploy_machine.h"
@@ -23,8 +24,8 @@ namespace {
 
 using blackbox::contains;
 using blackbox::deployed;
-using blackbox::Kiosks;
 using blackbox::KioskDir;
+using blackbox::Kiosks;
 using blackbox::Machine;
 using blackbox::read_file;
 using blackbox::RunResult;
@@ -48,10 +49,10 @@ bool holds_secret(const fs::path& top) {
 // The value a name gets back from kiosk.env read with single quotes' rules, which
 // systemd's EnvironmentFile= shares with the shell.
 std::string read_back(const fs::path& env, const char* variable) {
-    tool::ChildProcess shell({"/bin/sh", "-c",
-                              std::string("set -a && . ./kiosk.env && printf %s \"$") + variable +
-                                  "\""},
-                             env.parent_path().string());
+    tool::ChildProcess shell(
+        {"/bin/sh", "-c",
+         std::string("set -a && . ./kiosk.env && printf %s \"$") + variable + "\""},
+        env.parent_path().string());
     const RunResult run = blackbox::finish(shell);
     return run.exit_status == 0 ? run.out : "(sh failed: " + run.err + ")";
 }
@@ -72,11 +73,10 @@ TEST(DeployUntrustedKiosk, ASubdirectorySwappedForALinkNeverCopiesWhatLiesOutsid
     const fs::path swap = machine.dir.file("swap");
     fs::create_directory_symlink(secret, swap);
 
-    std::atomic<bool> stop = false;
     std::atomic<long> swaps = 0;
     const fs::path sub = kiosks.a.file("sub");
-    std::thread swapper([&] {
-        while (!stop) {
+    std::jthread swapper([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
             if (::syscall(SYS_renameat2, AT_FDCWD, sub.c_str(), AT_FDCWD, swap.c_str(),
                           RENAME_EXCHANGE) == 0) {
                 ++swaps;
@@ -98,7 +98,7 @@ TEST(DeployUntrustedKiosk, ASubdirectorySwappedForALinkNeverCopiesWhatLiesOutsid
         ASSERT_FALSE(holds_secret(machine.root())) << "attempt " << attempt << "\n" << run.out;
         EXPECT_EQ(machine.strays(), Strings{}) << "attempt " << attempt;
     }
-    stop = true;
+    swapper.request_stop();
     swapper.join();
     EXPECT_GT(swaps.load(), 150) << "the swap never raced the deploys";
     EXPECT_GT(refused, 0) << "no deploy met the swapped link";
@@ -141,13 +141,13 @@ TEST(DeployUntrustedKiosk, LinksAreFollowedOnlyInsideTheKiosk) {
         if (*c.says == '\0') {
             ASSERT_TRUE(deployed(run)) << c.name << "\n" << run.out << run.err;
             EXPECT_FALSE(fs::is_symlink(machine.current() / "sub/p1.vga")) << c.name;
-            EXPECT_EQ(read_file(machine.current() / "sub/p1.vga"), read_file(kiosks.a.file("p1.vga")))
+            EXPECT_EQ(read_file(machine.current() / "sub/p1.vga"),
+                      read_file(kiosks.a.file("p1.vga")))
                 << c.name;
         } else {
             EXPECT_EQ(run.exit_status, 2) << c.name << "\n" << run.out << run.err;
             EXPECT_TRUE(contains(run.err, "p1.vga") || contains(run.err, "hop")) << c.name;
-            EXPECT_TRUE(contains(run.err, c.says))
-                << c.name << "\n" << run.err;
+            EXPECT_TRUE(contains(run.err, c.says)) << c.name << "\n" << run.err;
         }
         EXPECT_FALSE(holds_secret(machine.root())) << c.name;
     }
@@ -184,12 +184,12 @@ TEST(DeployUntrustedKiosk, NamesTheServiceCannotCarryAreRefusedOthersRoundTrip) 
         current_name = c.map;
         const Tree before = tree_of(machine.root());
         const std::string conf = read_file(machine.conf());
-        const RunResult run = machine.deploy(
-            {kiosks.a.path().string(), c.map, blackbox::SAMPLE_CATALOGUE, "2"});
+        const RunResult run =
+            machine.deploy({kiosks.a.path().string(), c.map, blackbox::SAMPLE_CATALOGUE, "2"});
         if (*c.says != '\0') {
             EXPECT_EQ(run.exit_status, 2) << c.name << "\n" << run.out << run.err;
-            EXPECT_TRUE(contains(run.err, "the map") && contains(run.err, c.says))
-                << c.name << "\n" << run.err;
+            EXPECT_TRUE(contains(run.err, "the map") && contains(run.err, c.says)) << c.name << "\n"
+                                                                                   << run.err;
             EXPECT_TRUE(tree_of(machine.root()) == before) << c.name;
             EXPECT_EQ(read_file(machine.conf()), conf) << c.name;
             continue;
@@ -201,9 +201,10 @@ TEST(DeployUntrustedKiosk, NamesTheServiceCannotCarryAreRefusedOthersRoundTrip) 
             << c.name;
     }
     // The kiosk runs with the last name as the service starts it.
-    tool::ChildProcess kiosk(blackbox::command_line(VGAKIOSK_BINARY, {"--headless", "--", current_name,
-                                                                      blackbox::SAMPLE_CATALOGUE, "2"}),
-                             (machine.root() / "current").string());
+    tool::ChildProcess kiosk(
+        blackbox::command_line(VGAKIOSK_BINARY,
+                               {"--headless", "--", current_name, blackbox::SAMPLE_CATALOGUE, "2"}),
+        (machine.root() / "current").string());
     const RunResult shown = blackbox::finish(kiosk);
     EXPECT_EQ(shown.exit_status, 0) << shown.out << shown.err;
 }
