@@ -21,8 +21,11 @@ Tree tree_of(const std::filesystem::path& top, bool with_command_line = true);
 
 struct Machine {
     KioskDir dir;
-    std::filesystem::path root() const { return dir.file("srv"); }
-    std::filesystem::path conf() const { return dir.file("kiosk.conf"); }
+    std::string place = "."; // of srv and kiosk.conf in dir
+    std::filesystem::path root() const { return (dir.file(place) / "srv").lexically_normal(); }
+    std::filesystem::path conf() const {
+        return (dir.file(place) / "kiosk.conf").lexically_normal();
+    }
 
     RunResult deploy(const Strings& arguments) const;
     std::filesystem::path current() const;
