@@ -330,6 +330,16 @@ class Run:
         journal, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager | head -n 20")
         active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
         self.check("boot: the kiosk runs", active.strip() == "active", journal)
+        # The kiosk reads its input devices and may not write to them: written
+        # events would type into another console, or be the kernel's SysRq keys.
+        held, _ = machine.shell(
+            "p=$(systemctl show -P MainPID vgakiosk); for f in /proc/$p/fd/*; do "
+            "case $(readlink $f) in /dev/input/*) "
+            "echo $(readlink $f) $(awk '/^flags/ {print $2}' /proc/$p/fdinfo/${f##*/});; "
+            "esac; done", check=False)
+        devices = [line.split() for line in held.splitlines() if line.startswith("/dev/input/")]
+        self.check("boot: the kiosk holds its input devices only to read",
+                   devices and all(int(flags, 8) & 3 == 0 for _, flags in devices), held)
 
     def measure_idle(self, machine):
         """The kiosk left alone on its browser: processor time and wake-ups over 10 s."""
