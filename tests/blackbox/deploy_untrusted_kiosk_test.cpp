@@ -228,6 +228,48 @@ TEST(DeployUntrustedKiosk, ASourceWithAMapNamedInCodePage437IsRefused) {
     EXPECT_EQ(machine.kiosks(), Strings{});
 }
 
+// A source folder is built by reading its files by name: one that someone else
+// can change, in it or on the way to it, is refused before anything is built.
+TEST(DeployUntrustedKiosk, ASourceOthersCanChangeIsRefused) {
+    Machine machine;
+    struct Case {
+        const char* name;
+        const char* directory; // under the folder that holds the source
+        fs::perms mode;
+        bool other_owner;
+        const char* says;
+    };
+    constexpr fs::perms usual = fs::perms::owner_all | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec;
+    const Case cases[] = {
+        {"a subdirectory all can write", "source/photos", fs::perms::all, false, "every user"},
+        {"a group-writable top", "source", usual | fs::perms::group_write, false, "its group"},
+        {"the folder it is in, all can write", ".", fs::perms::all, false, "every user"},
+        {"a subdirectory of another user", "source/photos", usual, true, "its owner, user 65534"},
+    };
+    for (const Case& c : cases) {
+        if (c.other_owner && ::geteuid() != 0) {
+            continue; // only root gives a directory to another user
+        }
+        KioskDir holder;
+        fs::copy(blackbox::demo_kiosk() / "source", holder.file("source"),
+                 fs::copy_options::recursive);
+        const fs::path changed = holder.file(c.directory);
+        fs::permissions(changed, c.mode);
+        if (c.other_owner) {
+            ASSERT_EQ(::chown(changed.c_str(), 65534, 65534), 0);
+        }
+        const RunResult run = machine.deploy({holder.file("source").string()});
+        EXPECT_EQ(run.exit_status, 2) << c.name << "\n" << run.out << run.err;
+        EXPECT_TRUE(contains(run.err, fs::canonical(changed).string() + ": " + c.says))
+            << c.name << "\n"
+            << run.err;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(machine.root() / "current"))) << c.name;
+        fs::permissions(changed, usual);
+    }
+}
+
 // A kiosk file that the kiosk would find for the deploy's own kiosk.env (it finds
 // names in any case) is refused; a deployed kiosk's own kiosk.env is not one of its
 // files, and the kiosk deploys again with another command line.

@@ -20,6 +20,7 @@
 #include "authoring/manifest.h"
 #include "content/check.h"
 #include "deploy/kiosk_copy.h"
+#include "deploy/source_owners.h"
 #include "support/atomic_file.h"
 #include "support/counted.h"
 #include "support/directory_lock.h"
@@ -136,7 +137,7 @@ std::set<std::string> check_own_names(const FileDescriptor& kiosk, const std::st
             const FileDescriptor file(::openat(kiosk.get(), name.c_str(),
                                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
             struct stat status {};
-            std::string text(1024, '\0');
+            std::string text(16384, '\0');
             const ssize_t n = file && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)
                                   ? ::read(file.get(), text.data(), text.size())
                                   : -1;
@@ -551,8 +552,11 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
             return 2;
         }
         status = exit_status(report);
-    } else if (line.adapter.empty()) {
-        line.adapter = "1";
+    } else {
+        refuse_source_others_can_change(request.kiosk);
+        if (line.adapter.empty()) {
+            line.adapter = "1";
+        }
     }
     // Ctrl-C or SIGTERM before the switch leaves the machine as it was.
     const InterruptGuard interrupts;

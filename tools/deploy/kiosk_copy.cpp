@@ -164,8 +164,16 @@ class KioskWalk {
         open_how how{};
         how.flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-        FileDescriptor file(
-            static_cast<int>(::syscall(SYS_openat2, top_, beneath.c_str(), &how, sizeof how)));
+        // The kernel gives up on ".." with EAGAIN when anything on the system was
+        // renamed meanwhile; it is asked again.
+        FileDescriptor file;
+        for (int attempt = 0; attempt < 1000 && !file; ++attempt) {
+            file = FileDescriptor(
+                static_cast<int>(::syscall(SYS_openat2, top_, beneath.c_str(), &how, sizeof how)));
+            if (!file && errno != EAGAIN) {
+                break;
+            }
+        }
         if (!file) {
             if (errno == EXDEV) {
                 throw outside(link, target);
