@@ -272,6 +272,7 @@ class Run:
             self.check_boot(machine)
             self.check_restarts(machine, expected)
             self.check_broken_kiosk(machine)
+            self.check_odd_names(machine)
         except BaseException:
             machine.power_off()
             raise
@@ -379,6 +380,23 @@ class Run:
         machine.shell("vgakiosk-tool deploy %s %s" % (good.strip(), " ".join(COMMAND)), 120)
         back = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "deployed")
         self.check("broken kiosk: runs again after a deploy of a good kiosk", back is not None)
+
+    def check_odd_names(self, machine):
+        """A map whose name holds a space, a '$' and a backslash reaches the kiosk
+        through systemd's EnvironmentFile= as it is; then the good kiosk again."""
+        good, _ = machine.shell("readlink -f /srv/vgakiosk/current")
+        odd = "the $HOME \\island.vga"
+        machine.shell("rm -rf /tmp/odd && cp -a /srv/vgakiosk/current/. /tmp/odd && "
+                      "mv /tmp/odd/island.vga '/tmp/odd/%s'" % odd)
+        machine.shell("vgakiosk-tool deploy /tmp/odd '%s' %s" % (odd, " ".join(COMMAND[1:])), 120)
+        shown = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "odd-name")
+        arguments, _ = machine.shell(
+            "tr '\\0' '\\n' </proc/$(systemctl show -P MainPID vgakiosk)/cmdline", check=False)
+        self.check("a map named with a space, '$' and '\\': the kiosk runs with it",
+                   shown is not None and odd in arguments.splitlines(), arguments)
+        machine.shell("vgakiosk-tool deploy %s %s" % (good.strip(), " ".join(COMMAND)), 120)
+        back = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "deployed-again")
+        self.check("the good kiosk again after the odd name", back is not None)
 
     def deployed(self, machine):
         """The kiosk current names, checked as the service reads it: its directory
