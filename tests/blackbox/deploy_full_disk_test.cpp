@@ -14,9 +14,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "blackbox/deploy_machine.h"
@@ -128,6 +130,33 @@ class SmallDisk {
     fs::path path_;
 };
 
+// Environment variables for the processes started while it lives; what they were
+// before, after.
+class Preloaded {
+  public:
+    explicit Preloaded(const std::map<std::string, std::string>& variables) {
+        for (const auto& [name, value] : variables) {
+            const char* before = std::getenv(name.c_str());
+            before_[name] = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~Preloaded() {
+        for (const auto& [name, value] : before_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    Preloaded(const Preloaded&) = delete;
+    Preloaded& operator=(const Preloaded&) = delete;
+
+  private:
+    std::map<std::string, std::optional<std::string>> before_;
+};
+
 // The two sample kiosks, as each is deployed here: its kiosk.env, its files.
 struct KnownKiosks {
     Kiosks kiosks;
@@ -206,6 +235,15 @@ TEST(DeployFullDisk, ADiskThatHoldsTwoKiosksTakesAThird) {
     EXPECT_EQ(full.exit_status, 2) << full.out << full.err;
     EXPECT_TRUE(contains(full.err, "no room for the new kiosk")) << full.err;
     EXPECT_TRUE(tree_of(machine.root()) == before);
+    // On a disk without a block or an inode free, the kiosk before is still a
+    // rollback away.
+    disk.leave_free(0, 0);
+    const std::string shown = machine.link("current"), previous = machine.link("previous");
+    const RunResult back = machine.deploy({"--rollback"});
+    EXPECT_EQ(back.exit_status, 1) << back.out << back.err; // kiosk.conf not rewritten
+    EXPECT_EQ(machine.link("current"), previous);
+    EXPECT_EQ(machine.link("previous"), shown);
+    expect_sound(machine, known, "a rollback on a full disk");
 }
 
 // The disk left with ever more free pages, then free inodes, around what the new
@@ -283,13 +321,13 @@ TEST(DeployFullDisk, ADiskFilledAtEachStepOfADeployLeavesAWorkingMachine) {
         const std::string when = "full at creation " + std::to_string(step);
         disk.empty();
         fs::create_directory(machine.dir.file("disk/fill"));
-        ::setenv("LD_PRELOAD", FILL_DISK_SHIM, 1);
-        ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-        ::setenv("VGAKIOSK_FILL_AT", std::to_string(step).c_str(), 1);
-        ::setenv("VGAKIOSK_FILL_DIR", machine.dir.file("disk/fill").c_str(), 1);
-        const RunResult run = machine.deploy(known.next(n));
-        ::unsetenv("LD_PRELOAD");
-        ::unsetenv("VGAKIOSK_FILL_AT");
+        const RunResult run = [&] {
+            const Preloaded fill({{"LD_PRELOAD", FILL_DISK_SHIM},
+                                  {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                  {"VGAKIOSK_FILL_AT", std::to_string(step)},
+                                  {"VGAKIOSK_FILL_DIR", machine.dir.file("disk/fill").string()}});
+            return machine.deploy(known.next(n));
+        }();
         const bool filled = fs::exists(machine.dir.file("disk/fill/rest"));
         if (deployed(run)) {
             ++n;

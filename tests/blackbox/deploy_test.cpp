@@ -160,7 +160,7 @@ TEST(Deploy, ASecondDeployAtOnceIsRefused) {
     Kiosks kiosks;
     Machine machine;
     fs::create_directories(machine.root());
-    const int fd = ::open((machine.root() / ".deploy.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    const int fd = ::open(machine.root().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     const RunResult run = machine.deploy(kiosks.with(kiosks.a, "1"));

@@ -1,6 +1,7 @@
 #include "deploy/deploy.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -23,7 +24,6 @@
 #include "deploy/source_owners.h"
 #include "support/atomic_file.h"
 #include "support/counted.h"
-#include "support/directory_lock.h"
 #include "support/durable_files.h"
 #include "support/interruption.h"
 #include "support/paths.h"
@@ -310,8 +310,17 @@ class Deployment {
             throw ToolError(root_.string() +
                             ": not writable; deploy runs as root on the kiosk machine");
         }
-        lock_.emplace(root_ / ".deploy.lock",
-                      "another vgakiosk-tool deploy into " + root_.string());
+        // One deploy at a time: a lock on the root directory itself, which takes no
+        // room, so that a full disk can still be mended and rolled back.
+        lock_ = FileDescriptor(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!lock_ || ::flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) {
+                throw ToolError("another vgakiosk-tool deploy into " + root_.string() +
+                                " is running (it holds a lock on it); try again when it has "
+                                "ended");
+            }
+            throw ToolError(root_.string() + ": cannot lock: " + std::strerror(errno));
+        }
         current_ = link_target(root_ / "current");
         previous_ = link_target(root_ / "previous");
     }
@@ -492,7 +501,7 @@ class Deployment {
     fs::path root_;
     std::optional<std::string> conf_;
     const Say& say_;
-    std::optional<DirectoryLock> lock_;
+    FileDescriptor lock_;
     std::string current_, previous_, name_;
 };
 

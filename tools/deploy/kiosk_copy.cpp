@@ -284,8 +284,9 @@ TreeSize disk_usage(const fs::path& directory) {
 
 void copy_kiosk_directory(const FileDescriptor& from, const std::string& shown, const fs::path& to,
                           const std::set<std::string>& skip) {
-    fs::create_directory(to);
-    fs::permissions(to, DIRECTORY_MODE);
+    if (::mkdir(to.c_str(), 0755) != 0 || ::chmod(to.c_str(), 0755) != 0) {
+        throw ToolError(to.string() + ": cannot make it: " + reason());
+    }
     // The new directory is the deployer's own, in a directory of its own: names
     // under it are safe to walk.
     const FileDescriptor into = open_kiosk_directory(to);
