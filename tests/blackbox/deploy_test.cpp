@@ -156,6 +156,27 @@ TEST(Deploy, KeepsThePreviousForARollbackAndRemovesOlderOnes) {
     EXPECT_TRUE(contains(read_file(machine.conf()), command_line_of("0")));
 }
 
+// A kiosk of the root that is neither current nor previous (current switched by
+// hand to a broken copy) deploys again whole: nothing removes it before it is
+// copied, and after it, as the older kiosk it is.
+TEST(Deploy, AKioskOfTheRootThatNoLinkNamesDeploysAgainWhole) {
+    Kiosks kiosks;
+    Machine machine;
+    ASSERT_TRUE(deployed(machine.deploy(kiosks.with(kiosks.a, "1"))));
+    const fs::path good = machine.current();
+    fs::copy(good, machine.root() / "broken", fs::copy_options::recursive);
+    fs::remove(machine.root() / "broken/first.vga");
+    fs::create_directory_symlink("broken", machine.root() / "current.new");
+    fs::rename(machine.root() / "current.new", machine.root() / "current");
+    const RunResult run =
+        machine.deploy({good.string(), blackbox::SAMPLE_MAP, blackbox::SAMPLE_CATALOGUE, "2"});
+    ASSERT_TRUE(deployed(run)) << run.out << run.err;
+    EXPECT_TRUE(tree_of(machine.current(), false) == tree_of(kiosks.a.path()));
+    EXPECT_EQ(read_file(machine.current() / "kiosk.env"), command_line_of("2"));
+    EXPECT_EQ(machine.link("previous"), "broken");
+    EXPECT_FALSE(fs::exists(good));
+}
+
 TEST(Deploy, ASecondDeployAtOnceIsRefused) {
     Kiosks kiosks;
     Machine machine;

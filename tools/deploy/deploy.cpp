@@ -327,9 +327,14 @@ class Deployment {
 
     const fs::path& root() const { return root_; }
 
+    // The kiosk deployed may be one of the root's own (deployed again, with another
+    // command line): nothing removes it before it is copied.
+    void deploying_from(const fs::path& kiosk) { source_ = fs::canonical(kiosk); }
+
     // What a deploy that failed or was interrupted left is no kiosk: it goes, and is
-    // named. So do kiosks other than current and previous: a deploy removes them
-    // once it has switched, and one that failed after its copy left its own.
+    // named. So do kiosks other than current and previous (but the one deployed
+    // from): a deploy removes them once it has switched, and one cut short after its
+    // copy left its own.
     void sweep() const {
         for (const fs::directory_entry& entry : fs::directory_iterator(root_)) {
             const std::string name = entry.path().filename().string();
@@ -372,8 +377,9 @@ class Deployment {
                      "files and directories") +
              "); " + root_.string() + " has " + size_text(space.bytes) + " free");
         TreeSize freed;
-        const bool has_previous =
-            !previous_.empty() && previous_ != current_ && fs::is_directory(root_ / previous_);
+        const bool has_previous = !previous_.empty() && previous_ != current_ &&
+                                  fs::is_directory(root_ / previous_) &&
+                                  !holds_source(root_ / previous_);
         if (has_previous) {
             freed = disk_usage(root_ / previous_);
             say_("the deploy frees " + size_text(freed.bytes) + ": the previous kiosk " +
@@ -477,13 +483,14 @@ class Deployment {
         }
     }
 
-    // Kiosks of the root other than current and previous.
+    // Kiosks of the root other than current and previous, and than the one deployed
+    // from until it is copied.
     void remove_older() const {
         std::vector<fs::path> older;
         for (const fs::directory_entry& entry : fs::directory_iterator(root_)) {
             const std::string name = entry.path().filename().string();
             if (name.starts_with(KIOSK_PREFIX) && entry.is_directory() && !entry.is_symlink() &&
-                name != current_ && name != previous_) {
+                name != current_ && name != previous_ && !holds_source(entry.path())) {
                 older.push_back(entry.path());
             }
         }
@@ -497,12 +504,21 @@ class Deployment {
     const std::string& current() const { return current_; }
     const std::string& previous() const { return previous_; }
 
+    // Once the kiosk is copied, its source may go as any older kiosk.
+    void copied() { source_.clear(); }
+
   private:
+    bool holds_source(const fs::path& kiosk) const {
+        std::error_code error;
+        return !source_.empty() && lies_within(source_, fs::canonical(kiosk, error));
+    }
+
     fs::path root_;
     std::optional<std::string> conf_;
     const Say& say_;
     FileDescriptor lock_;
     std::string current_, previous_, name_;
+    fs::path source_;
 };
 
 void print_check(const CheckReport& report, const KioskFiles& files, const Say& say) {
@@ -570,6 +586,7 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
     // Ctrl-C or SIGTERM before the switch leaves the machine as it was.
     const InterruptGuard interrupts;
     Deployment deployment(request.root, request.conf, say);
+    deployment.deploying_from(request.kiosk);
     deployment.sweep();
     if (!from_source) {
         deployment.make_room(copy_size(top, request.kiosk, skip, deployment.block_size()));
@@ -598,6 +615,7 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
         copy_kiosk_directory(top, request.kiosk, staging.path, skip);
     }
     deployment.commit(staging, line);
+    deployment.copied();
     deployment.remove_older();
     return std::max(status, deployment.write_conf(line));
 }
