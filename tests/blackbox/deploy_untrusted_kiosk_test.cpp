@@ -106,6 +106,40 @@ TEST(DeployUntrustedKiosk, ASubdirectorySwappedForALinkNeverCopiesWhatLiesOutsid
                 swaps.load());
 }
 
+// While deploy runs, a file of the kiosk comes and goes: each deploy copies the
+// kiosk with it or without it, as checked and measured, or says the kiosk changed
+// and changes nothing.
+TEST(DeployUntrustedKiosk, AKioskChangedWhileItIsCopiedIsRefused) {
+    Kiosks kiosks;
+    Machine machine;
+    const Tree without = tree_of(kiosks.a.path());
+    kiosks.a.write_text("extra.txt", "a file that comes and goes");
+    const Tree with = tree_of(kiosks.a.path());
+    const fs::path away = machine.dir.file("extra.txt");
+    std::jthread changer([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            fs::rename(kiosks.a.file("extra.txt"), away);
+            fs::rename(away, kiosks.a.file("extra.txt"));
+        }
+    });
+    int copied = 0, refused = 0;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        const RunResult run = machine.deploy(kiosks.with(kiosks.a, "1"));
+        if (deployed(run)) {
+            ++copied;
+            const Tree shown = tree_of(machine.current(), false);
+            EXPECT_TRUE(shown == with || shown == without) << "attempt " << attempt;
+        } else {
+            ++refused;
+            EXPECT_EQ(run.exit_status, 2) << run.out << run.err;
+        }
+        EXPECT_EQ(machine.strays(), Strings{}) << "attempt " << attempt;
+    }
+    changer.request_stop();
+    std::printf("%d deploys copied the kiosk, %d were refused\n", copied, refused);
+    EXPECT_GT(copied + refused, 0);
+}
+
 // A symlink inside the kiosk is copied as the file it leads to, when that file is
 // the kiosk's own; every way out of the kiosk is refused.
 TEST(DeployUntrustedKiosk, LinksAreFollowedOnlyInsideTheKiosk) {

@@ -588,8 +588,11 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
     Deployment deployment(request.root, request.conf, say);
     deployment.deploying_from(request.kiosk);
     deployment.sweep();
+    const std::uintmax_t block = deployment.block_size();
+    TreeSize size;
     if (!from_source) {
-        deployment.make_room(copy_size(top, request.kiosk, skip, deployment.block_size()));
+        size = copy_size(top, request.kiosk, skip, block);
+        deployment.make_room(size);
     }
     Staging staging = deployment.staging();
     if (from_source) {
@@ -612,7 +615,12 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
         check_built_names(staging.path);
         status = exit_status(result);
     } else {
-        copy_kiosk_directory(top, request.kiosk, staging.path, skip);
+        // What was checked and measured is what is copied, or the copy is no kiosk.
+        if (copy_kiosk_directory(top, request.kiosk, staging.path, skip, block) != size) {
+            throw ToolError(request.kiosk + ": changed while it was copied (files added, "
+                                            "removed or grown); nothing was changed. Deploy "
+                                            "again once the kiosk is left alone");
+        }
     }
     deployment.commit(staging, line);
     deployment.copied();

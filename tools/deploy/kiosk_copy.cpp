@@ -104,7 +104,8 @@ class KioskWalk {
             }
             struct stat status {};
             if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-                throw ToolError(shown(inner) + ": cannot read: " + reason());
+                throw errno == ENOENT ? changed(shown(inner))
+                                      : ToolError(shown(inner) + ": cannot read: " + reason());
             }
             if (S_ISLNK(status.st_mode)) {
                 const FileDescriptor file = open_link(directory, relative, name);
@@ -211,12 +212,14 @@ std::uintmax_t whole_blocks(std::uintmax_t bytes, std::uintmax_t block) {
     return (bytes + block - 1) / block * block;
 }
 
-void copy_bytes(int from, int to, const std::string& shown) {
+// Returns the number of bytes copied.
+std::uintmax_t copy_bytes(int from, int to, const std::string& shown) {
     std::vector<char> buffer(1 << 16);
+    std::uintmax_t copied = 0;
     for (;;) {
         const ssize_t n = ::read(from, buffer.data(), buffer.size());
         if (n == 0) {
-            return;
+            return copied;
         }
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) {
@@ -232,6 +235,7 @@ void copy_bytes(int from, int to, const std::string& shown) {
             }
             done += std::max<ssize_t>(written, 0);
         }
+        copied += static_cast<std::uintmax_t>(n);
     }
 }
 
@@ -282,8 +286,10 @@ TreeSize disk_usage(const fs::path& directory) {
     return size;
 }
 
-void copy_kiosk_directory(const FileDescriptor& from, const std::string& shown, const fs::path& to,
-                          const std::set<std::string>& skip) {
+TreeSize copy_kiosk_directory(const FileDescriptor& from, const std::string& shown,
+                              const fs::path& to, const std::set<std::string>& skip,
+                              std::uintmax_t block) {
+    TreeSize size{block, 1};
     if (::mkdir(to.c_str(), 0755) != 0 || ::chmod(to.c_str(), 0755) != 0) {
         throw ToolError(to.string() + ": cannot make it: " + reason());
     }
@@ -296,6 +302,8 @@ void copy_kiosk_directory(const FileDescriptor& from, const std::string& shown, 
                       ::fchmodat(into.get(), relative.c_str(), 0755, 0) != 0) {
                       throw ToolError((to / relative).string() + ": cannot make it: " + reason());
                   }
+                  size.bytes += block;
+                  ++size.entries;
               },
               [&](const std::string& relative, int file, const struct stat&) {
                   const FileDescriptor copy(
@@ -304,8 +312,12 @@ void copy_kiosk_directory(const FileDescriptor& from, const std::string& shown, 
                   if (!copy || ::fchmod(copy.get(), 0644) != 0) {
                       throw ToolError((to / relative).string() + ": cannot write: " + reason());
                   }
-                  copy_bytes(file, copy.get(), (to / relative).string());
+                  const std::uintmax_t bytes =
+                      copy_bytes(file, copy.get(), (to / relative).string());
+                  size.bytes += whole_blocks(bytes, block);
+                  ++size.entries;
               }});
+    return size;
 }
 
 void make_readable_by_all(const fs::path& root) {

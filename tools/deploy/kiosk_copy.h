@@ -26,6 +26,7 @@ FileDescriptor open_kiosk_directory(const std::filesystem::path& path);
 struct TreeSize {
     std::uintmax_t bytes = 0;   // whole blocks
     std::uintmax_t entries = 0; // files and directories, the top one included
+    bool operator==(const TreeSize&) const = default;
 };
 
 // The names in the directory opened as fd (named shown in messages), in byte order.
@@ -45,9 +46,10 @@ TreeSize disk_usage(const std::filesystem::path& directory);
 // (relative to the kiosk's top) are left out. Refuses, with a ToolError naming it, a
 // link that leads outside the kiosk or nowhere, a link to a directory, anything that
 // is neither a file nor a directory, and an entry that changes kind while it is
-// copied.
-void copy_kiosk_directory(const FileDescriptor& from, const std::string& shown,
-                          const std::filesystem::path& to, const std::set<std::string>& skip);
+// copied. Returns what the copy takes, counted as copy_size counts.
+TreeSize copy_kiosk_directory(const FileDescriptor& from, const std::string& shown,
+                              const std::filesystem::path& to, const std::set<std::string>& skip,
+                              std::uintmax_t block);
 
 // Gives every directory under root mode 0755 and every file 0644.
 void make_readable_by_all(const std::filesystem::path& root);
