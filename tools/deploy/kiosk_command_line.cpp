@@ -25,6 +25,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A name for a one-line message: control characters as \xNN.
+std::string printable(const std::string& name) {
+    std::string text;
+    for (const unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            text += escape;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return text;
+}
+
 // The service takes each value whole, as one argument, from kiosk.env: single quotes
 // keep every character as it is (a backslash, a '$', a space too), so a quote, a
 // line end or another control character is refused. systemd reads the file only
@@ -38,14 +53,15 @@ void check_argument(const std::string& value, const char* what) {
     if (const std::optional<NotUtf8> bad = first_non_utf8(value)) {
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", bad->byte);
-        throw ToolError(std::string(what) + " '" + cp437_to_utf8(value) + "' (read as code page " +
-                        "437) is not UTF-8 (its byte " + byte + "): systemd takes the service's " +
+        throw ToolError(std::string(what) + " '" + printable(cp437_to_utf8(value)) +
+                        "' (read as code page " + "437) is not UTF-8 (its byte " + byte +
+                        "): systemd takes the service's " +
                         "command line only in UTF-8 and would not start the kiosk. Give " + what +
                         " a name in ASCII (the files its catalogue names may keep theirs)");
     }
     for (const unsigned char c : value) {
         if (c < 0x20 || c == 0x7F || c == '\'') {
-            throw ToolError(std::string(what) + " '" + value +
+            throw ToolError(std::string(what) + " '" + printable(value) +
                             "' holds a quote or a control character, which the service's "
                             "configuration cannot carry");
         }
