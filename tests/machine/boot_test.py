@@ -272,6 +272,7 @@ class Run:
             self.check_boot(machine)
             self.check_restarts(machine, expected)
             self.check_broken_kiosk(machine)
+            self.check_odd_names(machine)
         except BaseException:
             machine.power_off()
             raise
@@ -330,6 +331,16 @@ class Run:
         journal, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager | head -n 20")
         active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
         self.check("boot: the kiosk runs", active.strip() == "active", journal)
+        # The kiosk reads its input devices and may not write to them: written
+        # events would type into another console, or be the kernel's SysRq keys.
+        held, _ = machine.shell(
+            "p=$(systemctl show -P MainPID vgakiosk); for f in /proc/$p/fd/*; do "
+            "case $(readlink $f) in /dev/input/*) "
+            "echo $(readlink $f) $(awk '/^flags/ {print $2}' /proc/$p/fdinfo/${f##*/});; "
+            "esac; done", check=False)
+        devices = [line.split() for line in held.splitlines() if line.startswith("/dev/input/")]
+        self.check("boot: the kiosk holds its input devices only to read",
+                   devices and all(int(flags, 8) & 3 == 0 for _, flags in devices), held)
 
     def measure_idle(self, machine):
         """The kiosk left alone on its browser: processor time and wake-ups over 10 s,
@@ -367,6 +378,23 @@ class Run:
         machine.shell("vgakiosk-tool deploy %s %s" % (good.strip(), " ".join(COMMAND)), 120)
         back = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "deployed")
         self.check("broken kiosk: runs again after a deploy of a good kiosk", back is not None)
+
+    def check_odd_names(self, machine):
+        """A map whose name holds a space, a '$' and a backslash reaches the kiosk
+        through systemd's EnvironmentFile= as it is; then the good kiosk again."""
+        good, _ = machine.shell("readlink -f /srv/vgakiosk/current")
+        odd = "the $HOME \\island.vga"
+        machine.shell("rm -rf /tmp/odd && cp -a /srv/vgakiosk/current/. /tmp/odd && "
+                      "mv /tmp/odd/island.vga '/tmp/odd/%s'" % odd)
+        machine.shell("vgakiosk-tool deploy /tmp/odd '%s' %s" % (odd, " ".join(COMMAND[1:])), 120)
+        shown = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "odd-name")
+        arguments, _ = machine.shell(
+            "tr '\\0' '\\n' </proc/$(systemctl show -P MainPID vgakiosk)/cmdline", check=False)
+        self.check("a map named with a space, '$' and '\\': the kiosk runs with it",
+                   shown is not None and odd in arguments.splitlines(), arguments)
+        machine.shell("vgakiosk-tool deploy %s %s" % (good.strip(), " ".join(COMMAND)), 120)
+        back = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "deployed-again")
+        self.check("the good kiosk again after the odd name", back is not None)
 
     def deployed(self, machine):
         """The kiosk current names, checked as the service reads it: its directory

@@ -55,9 +55,16 @@ int run_deploy(const Args& args) {
         "command line change together, and a power cut at any moment leaves the old\n"
         "kiosk or the new one, whole. Then /etc/vgakiosk/kiosk.conf is rewritten to\n"
         "say the same (KIOSK_DIR=ROOT/current and the three values), and the service\n"
-        "restarted. The kiosk replaced stays as ROOT/previous for --rollback; older\n"
-        "ones are removed, each named. Exit status 0: deployed; 1: deployed, with\n"
-        "warnings or a failed restart; 2: refused or failed.\n\n"
+        "restarted. The kiosk replaced becomes ROOT/previous in the same switch, for\n"
+        "--rollback; older ones are removed, each named. Before the copy, deploy says\n"
+        "the room the kiosk takes and what it frees; a kiosk that fits only without\n"
+        "the previous one removes that first, one that does not fit is refused. The\n"
+        "kiosk is checked and copied through the directory opened, never a path\n"
+        "walked again; links are followed only inside it. The map and catalogue are\n"
+        "UTF-8 names without quotes or control characters, as systemd takes them, and\n"
+        "no file at the kiosk's top is kiosk.env in any case. Exit status 0:\n"
+        "deployed; 1: deployed, with warnings or a failed restart; 2: refused or\n"
+        "failed.\n\n"
         "Tests and image builds give --root: then kiosk.conf is written only with\n"
         "--conf, and the service is not restarted.");
     DeployRequest request;
@@ -91,7 +98,7 @@ int run_deploy(const Args& args) {
         if (!request.kiosk.empty()) {
             throw UsageError("--rollback takes no KIOSK_DIR");
         }
-        roll_back(request.root, request.conf, say);
+        status = roll_back(request.root, request.conf, say);
     } else {
         if (request.kiosk.empty()) {
             throw UsageError("KIOSK_DIR is needed (or --rollback)");
