@@ -4,52 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "support/time_zone.h"
 
 namespace {
 
 using opening_hours::OpeningHours;
 
-// The process's time zone for one test, and back afterwards.
-class ZoneForTest {
-  public:
-    explicit ZoneForTest(const char* zone) {
-        if (const char* old = std::getenv("TZ")) {
-            old_ = old;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ZoneForTest(const ZoneForTest&) = delete;
-    ZoneForTest& operator=(const ZoneForTest&) = delete;
-    ~ZoneForTest() {
-        if (old_) {
-            setenv("TZ", old_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-  private:
-    std::optional<std::string> old_;
-};
+using testing_support::local_moment;
+using ZoneForTest = testing_support::TimeZoneForTest;
 
 OpeningHours hours_of(const char* text) {
     std::string error;
     auto hours = opening_hours::parse_hours(text, "hours.conf", error);
     EXPECT_TRUE(hours) << error;
     return hours.value_or(OpeningHours{});
-}
-
-// A local time "YYYY-MM-DD HH:MM:SS", with its zone's offset as it stands then.
-std::time_t local_moment(const char* local) {
-    std::tm tm{};
-    EXPECT_NE(strptime(local, "%Y-%m-%d %H:%M:%S", &tm), nullptr) << local;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
 }
 
 std::string moment_text(std::optional<std::time_t> t) {
