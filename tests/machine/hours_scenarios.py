@@ -1,0 +1,109 @@
+"""The opening hours on the kiosk machine: the monitor off at closing (the DRM
+connector's DPMS state in sysfs) with the kiosk's wake-ups fallen, a click that lights
+it for the hours' wake time, and the kiosk afresh at its browser at opening. The
+guest's clock is set a few seconds before closing, and later before opening, with
+date(1) in the running machine: the same as a boot with qemu's -rtc base= at that
+time, without a boot of its own."""
+
+import time
+
+from qemu_machine import Timeout, wait_until
+
+HOURS_FILE = "/etc/vgakiosk/opening-hours.conf"
+# Closed from 17:00 to 17:01; a touch lights the monitor for WAKE_S seconds.
+WAKE_S = 8
+HOURS = "daily 09:00-17:00\\ndaily 17:01-23:00\\nwake %d\\n" % WAKE_S
+BEFORE_CLOSING = "16:59:45"
+BEFORE_OPENING = "17:00:57"
+# A dark kiosk sleeps up to 5 s at a time: over DARK_S seconds it wakes a few times,
+# where a lit one idling on its attract show wakes many times a second.
+DARK_S = 10
+DARK_WAKEUPS_LIMIT = DARK_S
+
+
+class HoursScenarios:
+    def scenario_opening_hours(self, machine):
+        """Closing, a touch while closed and opening, in the machine given or in
+        one of its own. The machine is left running, the hours file gone and the
+        clock put back."""
+        if machine is None:
+            machine = self.boot(self.disk("opening-hours"))
+            machine.login(120)
+        try:
+            clock, _ = machine.shell("date +%s")
+            clock_at = time.monotonic()
+            machine.shell("printf '%s' > %s && date -s \"$(date +%%F) %s\" >/dev/null && "
+                          "systemctl restart vgakiosk" % (HOURS, HOURS_FILE, BEFORE_CLOSING))
+            try:
+                self.check_closing(machine)
+                self.check_touch(machine)
+                self.check_opening(machine)
+            finally:
+                passed = int(clock.split()[-1]) + round(time.monotonic() - clock_at)
+                machine.shell("rm -f %s && date -s @%d >/dev/null && systemctl restart vgakiosk"
+                              % (HOURS_FILE, passed))
+        except BaseException:
+            machine.power_off()
+            raise
+        return machine
+
+    def dpms(self, machine):
+        """The DPMS state of the display's connectors, as the kernel has them."""
+        output, _ = machine.shell("cat /sys/class/drm/card*-*/dpms", check=False)
+        return output.split()
+
+    def wait_for_dpms(self, machine, state, timeout):
+        try:
+            wait_until("DPMS %s" % state, timeout, lambda: state in self.dpms(machine), 0.5)
+            return True
+        except Timeout:
+            return False
+
+    def kiosk_wakeups(self, machine, seconds):
+        """The kiosk's wake-ups (voluntary switches of all its threads) over seconds."""
+        script = ("p=$(systemctl show -P MainPID vgakiosk); "
+                  "w() { cat /proc/$p/task/*/status | "
+                  "awk '/^voluntary_ctxt_switches/ {s+=$2} END {print s}'; }; "
+                  "w1=$(w); sleep %d; w2=$(w); echo \"wakeups $((w2-w1))\"" % seconds)
+        output, _ = machine.shell(script, 60 + seconds)
+        return int(output.split("wakeups ")[1].split()[0])
+
+    def check_closing(self, machine):
+        self.check("hours: the kiosk on screen before closing",
+                   self.wait_for_any_screen(machine, ("splash", "browser"), 30))
+        off = self.wait_for_dpms(machine, "Off", 60)
+        self.check("hours: the monitor off at closing (DPMS Off)", off, str(self.dpms(machine)))
+        journal, _ = machine.shell("journalctl -u vgakiosk -o cat --no-pager | grep -F 'closed until'",
+                                   check=False)
+        self.check("hours: the journal says closed until when",
+                   "closed until " in journal and " 17:01: the monitor is off" in journal,
+                   journal)
+        if not off:
+            return
+        wakeups = self.kiosk_wakeups(machine, DARK_S)
+        idle = self.figures.get("idle_wakeups_per_s")
+        self.figures.update(dark_wakeups_per_s=wakeups / DARK_S)
+        print("note: closed: %.1f wake-ups a second (idle and open: %s)" %
+              (wakeups / DARK_S, "%.1f" % idle if idle is not None else "not measured"))
+        self.check("hours: the kiosk all but asleep while closed",
+                   wakeups <= DARK_WAKEUPS_LIMIT, "%d wake-ups in %d s" % (wakeups, DARK_S))
+
+    def check_touch(self, machine):
+        display = self.screen(machine, "dark")
+        machine.click(display.width // 2, display.height // 2, display.width, display.height)
+        self.check("hours: a click lights the monitor while closed",
+                   self.wait_for_dpms(machine, "On", 15), str(self.dpms(machine)))
+        self.check("hours: dark again %d s after the click" % WAKE_S,
+                   self.wait_for_dpms(machine, "Off", WAKE_S + 30), str(self.dpms(machine)))
+
+    def check_opening(self, machine):
+        machine.shell("date -s \"$(date +%%F) %s\" >/dev/null" % BEFORE_OPENING)
+        # The opening in 3 s, a restart 5 s after the kiosk ends, the splash's holds.
+        browser = self.wait_for_any_screen(machine, ("browser",), 90)
+        self.check("hours: the kiosk afresh at its browser after opening", browser)
+        self.check("hours: the monitor on after opening", "On" in self.dpms(machine),
+                   str(self.dpms(machine)))
+        journal, _ = machine.shell("journalctl -u vgakiosk -o cat --no-pager | grep -F afresh",
+                                   check=False)
+        self.check("hours: the journal says the kiosk starts afresh",
+                   "open: the kiosk starts afresh" in journal, journal)
