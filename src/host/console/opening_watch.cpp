@@ -5,6 +5,7 @@
 namespace host {
 
 HoursState OpeningWatch::check(std::time_t now, PaceClock::time_point clock) {
+    tzset(); // a time zone set meanwhile (timedatectl set-timezone) counts from now on
     if (schedule_.open_at(now)) {
         const bool was_closed = closed_;
         closed_ = false;
