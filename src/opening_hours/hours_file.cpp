@@ -118,11 +118,17 @@ void expect_words(const std::vector<std::string_view>& words, std::size_t count,
     }
 }
 
-// Reads one line that is not blank into hours; wake_given tells a second wake line,
-// which would leave the reader unsure which one counts.
+// Reads one line that is not blank into hours. A setting given twice is an error: a
+// reader could not tell which one counts. `given` holds those seen.
 void read_line(const std::vector<std::string_view>& words, OpeningHours& hours,
-               bool& wake_given) {
+               std::vector<std::string>& given) {
     const std::string keyword = lower(words[0]);
+    const auto once = [&] {
+        if (std::find(given.begin(), given.end(), keyword) != given.end()) {
+            throw LineError{"\"" + keyword + "\" is given a second time"};
+        }
+        given.push_back(keyword);
+    };
     const std::optional<int> weekday = weekday_of(keyword);
     if (weekday || keyword == "daily") {
         if (words.size() < 2) {
@@ -141,10 +147,7 @@ void read_line(const std::vector<std::string_view>& words, OpeningHours& hours,
         hours.closed.push_back(date_of(words[1]));
     } else if (keyword == "wake") {
         expect_words(words, 2, "wake SECONDS");
-        if (wake_given) {
-            throw LineError{"\"wake\" is given a second time"};
-        }
-        wake_given = true;
+        once();
         const auto seconds =
             words[1].size() <= 5 ? digits_of(words[1], words[1].size()) : std::nullopt;
         if (!seconds || *seconds > MAX_WAKE_SECONDS) {
@@ -152,9 +155,17 @@ void read_line(const std::vector<std::string_view>& words, OpeningHours& hours,
                             "\" is not a number of seconds from 0 to 86400"};
         }
         hours.wake_seconds = *seconds;
+    } else if (keyword == "cec") {
+        expect_words(words, 2, "cec yes\" or \"cec no");
+        once();
+        const std::string answer = lower(words[1]);
+        if (answer != "yes" && answer != "no") {
+            throw LineError{"cec is \"yes\" or \"no\", not \"" + std::string(words[1]) + "\""};
+        }
+        hours.cec = answer == "yes";
     } else {
         throw LineError{"\"" + std::string(words[0]) +
-                        "\" is not a setting (a weekday, daily, closed or wake)"};
+                        "\" is not a setting (a weekday, daily, closed, wake or cec)"};
     }
 }
 
@@ -163,7 +174,7 @@ void read_line(const std::vector<std::string_view>& words, OpeningHours& hours,
 std::optional<OpeningHours> parse_hours(std::string_view text, const std::string& file,
                                         std::string& error) {
     OpeningHours hours;
-    bool wake_given = false;
+    std::vector<std::string> given;
     int line_number = 0;
     while (!text.empty()) {
         ++line_number;
@@ -176,7 +187,7 @@ std::optional<OpeningHours> parse_hours(std::string_view text, const std::string
             continue;
         }
         try {
-            read_line(words, hours, wake_given);
+            read_line(words, hours, given);
         } catch (const LineError& wrong) {
             error = file + ":" + std::to_string(line_number) + ": " + wrong.what;
             return std::nullopt;

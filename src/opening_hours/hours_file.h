@@ -4,6 +4,7 @@
 //   daily 10:00-18:00              the same range on all seven days
 //   closed 2027-12-25              a date the kiosk does not open
 //   wake 60                        seconds a touch lights a closed screen (0: stays dark)
+//   cec yes                        the TV in standby and woken over HDMI-CEC too (default no)
 // with blank lines and # comments. A weekday without a line is closed; a file with no
 // weekday at all is open every day but its closed dates.
 #pragma once
@@ -36,6 +37,7 @@ struct OpeningHours {
     std::array<std::vector<Range>, 7> days; // Sunday first, as struct tm counts them
     std::vector<std::chrono::year_month_day> closed;
     int wake_seconds = DEFAULT_WAKE_SECONDS;
+    bool cec = false;
 };
 
 // The hours of a file's text, or nullopt with "FILE:LINE: what is wrong" in error.

@@ -27,7 +27,8 @@ TEST(HoursFile, ReadsWeekdaysRangesDatesAndSettings) {
                                       "fri 22:00-02:00\r\n"
                                       "  saturday\t10:00-24:00\n"
                                       "closed 2027-12-25\n"
-                                      "wake 0\n");
+                                      "wake 0\n"
+                                      "cec yes\n");
     EXPECT_EQ(hours.days[1], (std::vector<Range>{{540, 720}, {780, 1050}}));
     EXPECT_EQ(hours.days[5], (std::vector<Range>{{1320, 120}}));
     EXPECT_TRUE(hours.days[5][0].crosses_midnight());
@@ -39,6 +40,7 @@ TEST(HoursFile, ReadsWeekdaysRangesDatesAndSettings) {
               std::chrono::year_month_day(std::chrono::year(2027), std::chrono::December,
                                           std::chrono::day(25)));
     EXPECT_EQ(hours.wake_seconds, 0);
+    EXPECT_TRUE(hours.cec);
 }
 
 TEST(HoursFile, DailyAndDefaults) {
@@ -48,6 +50,7 @@ TEST(HoursFile, DailyAndDefaults) {
     }
     EXPECT_EQ(daily.days[0], (std::vector<Range>{{600, 1080}, {1200, 1320}}));
     EXPECT_EQ(daily.wake_seconds, opening_hours::DEFAULT_WAKE_SECONDS);
+    EXPECT_FALSE(daily.cec);
 
     // Only dates closed: open all day on every other date.
     const OpeningHours dates_only = parsed("closed 2028-01-01\n");
@@ -63,7 +66,7 @@ TEST(HoursFile, AWrongLineNamesFileLineAndFault) {
     };
     const Case cases[] = {
         {"monday 09:00-17:00\nmondy 09:00-17:00\n",
-         "hours.conf:2: \"mondy\" is not a setting (a weekday, daily, closed or wake)"},
+         "hours.conf:2: \"mondy\" is not a setting (a weekday, daily, closed, wake or cec)"},
         {"monday\n", "hours.conf:1: \"monday\" needs its opening hours (HH:MM-HH:MM)"},
         {"monday 9:00-17:00\n",
          "hours.conf:1: \"9:00-17:00\" is not a range of opening hours (HH:MM-HH:MM, 00:00 to "
@@ -90,6 +93,9 @@ TEST(HoursFile, AWrongLineNamesFileLineAndFault) {
         {"wake 99999999999\n",
          "hours.conf:1: \"99999999999\" is not a number of seconds from 0 to 86400"},
         {"wake 30\n\nwake 60\n", "hours.conf:3: \"wake\" is given a second time"},
+        {"cec on\n", "hours.conf:1: cec is \"yes\" or \"no\", not \"on\""},
+        {"cec yes please\n", "hours.conf:1: write \"cec yes\" or \"cec no\""},
+        {"cec no\nCEC yes\n", "hours.conf:2: \"cec\" is given a second time"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -13,6 +13,7 @@
 #include "host/console/console_input.h"
 #include "host/console/monitor_power.h"
 #include "host/console/opening_watch.h"
+#include "host/console/tv_power.h"
 #include "host/console/virtual_terminal.h"
 #include "host/frame.h"
 #include "host/input_queue.h"
@@ -91,6 +92,9 @@ class ConsoleHost final : public pc::Host {
     Clock::time_point next_hours_look_{};
     bool monitor_on_ = true;
     bool power_told_ = false; // the journal was told that the monitor's power cannot change
+    bool tv_wanted_ = false;  // the hours say "cec yes": the TV follows the monitor
+    std::unique_ptr<TvPower> tv_;
+    bool tv_told_ = false; // the journal was told that the TV does not answer
 };
 
 bool ConsoleHost::open(std::string& error) {
@@ -112,6 +116,7 @@ bool ConsoleHost::open(std::string& error) {
         std::fprintf(stderr, "vgakiosk: the clock is not set: the kiosk is open until it is\n");
     }
     hours_ = OpeningWatch(opening_hours::Schedule{hours.hours});
+    tv_wanted_ = hours.hours && hours.hours->cec;
     if (!devices_.open(why)) {
         std::fprintf(stderr, "vgakiosk: no mouse, touch screen or keyboard can be read (%s)\n",
                      why.c_str());
@@ -268,6 +273,20 @@ void ConsoleHost::power_monitor(bool on) {
                      on ? "on" : "off", why.c_str());
         power_told_ = true;
     }
+    // The CEC adapter is opened when first needed, at the first closing: a kiosk that
+    // starts while open shows its splash without waiting for the bus.
+    if (tv_wanted_ && !tv_) {
+        tv_ = std::make_unique<TvPower>();
+        if (!tv_->open(why)) {
+            std::fprintf(stderr, "vgakiosk: HDMI-CEC: %s; the monitor's DPMS alone\n", why.c_str());
+            tv_.reset();
+            tv_wanted_ = false;
+        }
+    }
+    if (tv_ && !tv_->set(on) && !tv_told_) {
+        std::fprintf(stderr, "vgakiosk: HDMI-CEC: the TV does not answer\n");
+        tv_told_ = true;
+    }
 }
 
 // At opening the kiosk starts afresh as after a visitor's Esc: the program ends and
@@ -287,6 +306,7 @@ void ConsoleHost::display_lost() {
 
 // The monitor and the terminal as they were before the kiosk, then the end.
 void ConsoleHost::power_off(int status) {
+    tv_.reset();
     display_.reset();
     terminal_.reset();
     std::fflush(stdout);
