@@ -10,9 +10,11 @@ import time
 from qemu_machine import Timeout, wait_until
 
 HOURS_FILE = "/etc/vgakiosk/opening-hours.conf"
-# Closed from 17:00 to 17:01; a touch lights the monitor for WAKE_S seconds.
+# Closed from 17:00 to 17:01; a touch lights the monitor for WAKE_S seconds. The TV
+# over HDMI-CEC too, which the machine cannot do (no libcec, no adapter): the
+# monitor's DPMS does the work alone.
 WAKE_S = 8
-HOURS = "daily 09:00-17:00\\ndaily 17:01-23:00\\nwake %d\\n" % WAKE_S
+HOURS = "daily 09:00-17:00\\ndaily 17:01-23:00\\nwake %d\\ncec yes\\n" % WAKE_S
 BEFORE_CLOSING = "16:59:45"
 BEFORE_OPENING = "17:00:57"
 # A dark kiosk sleeps up to 5 s at a time: over DARK_S seconds it wakes a few times,
@@ -78,6 +80,10 @@ class HoursScenarios:
         self.check("hours: the journal says closed until when",
                    "closed until " in journal and " 17:01: the monitor is off" in journal,
                    journal)
+        cec, _ = machine.shell("journalctl -u vgakiosk -o cat --no-pager | grep -F HDMI-CEC",
+                               check=False)
+        self.check("hours: without libcec the journal says so and DPMS goes on alone",
+                   "libcec.so.6 cannot be loaded" in cec and "the monitor's DPMS alone" in cec, cec)
         if not off:
             return
         wakeups = self.kiosk_wakeups(machine, DARK_S)
