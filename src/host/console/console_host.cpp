@@ -163,7 +163,7 @@ bool ConsoleHost::take_input() {
     for (const HostInput& input : input_.take(pacer_.now_ms(), polls_)) {
         pc_input_.apply(input, display_->view(), frame_.width, frame_.height);
         if (is_press(input)) {
-            hours_.touched(Clock::now()); // keeps a screen lit after hours lit
+            hours_.touched(Clock::now()); // a visitor keeps a screen lit after hours lit
         }
         took = true;
     }
