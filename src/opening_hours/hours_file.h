@@ -18,7 +18,9 @@
 
 namespace opening_hours {
 
-constexpr const char* HOURS_FILE = "/etc/vgakiosk/opening-hours.conf";
+// Beside the service's kiosk.conf.
+constexpr const char* HOURS_FILE_NAME = "opening-hours.conf";
+inline const std::string HOURS_FILE = std::string("/etc/vgakiosk/") + HOURS_FILE_NAME;
 
 constexpr int MINUTES_A_DAY = 24 * 60;
 constexpr int DEFAULT_WAKE_SECONDS = 60;
