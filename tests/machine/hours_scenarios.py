@@ -61,6 +61,12 @@ class HoursScenarios:
         except Timeout:
             return False
 
+    def kiosk_journal(self, machine, text):
+        """The kiosk's lines in the journal that hold text."""
+        output, _ = machine.shell("journalctl -u vgakiosk -o cat --no-pager | grep -F '%s'" % text,
+                                  check=False)
+        return output
+
     def kiosk_wakeups(self, machine, seconds):
         """The kiosk's wake-ups (voluntary switches of all its threads) over seconds."""
         script = ("p=$(systemctl show -P MainPID vgakiosk); "
@@ -75,13 +81,11 @@ class HoursScenarios:
                    self.wait_for_any_screen(machine, ("splash", "browser"), 30))
         off = self.wait_for_dpms(machine, "Off", 60)
         self.check("hours: the monitor off at closing (DPMS Off)", off, str(self.dpms(machine)))
-        journal, _ = machine.shell("journalctl -u vgakiosk -o cat --no-pager | grep -F 'closed until'",
-                                   check=False)
+        journal = self.kiosk_journal(machine, "closed until")
         self.check("hours: the journal says closed until when",
                    "closed until " in journal and " 17:01: the monitor is off" in journal,
                    journal)
-        cec, _ = machine.shell("journalctl -u vgakiosk -o cat --no-pager | grep -F HDMI-CEC",
-                               check=False)
+        cec = self.kiosk_journal(machine, "HDMI-CEC")
         self.check("hours: without libcec the journal says so and DPMS goes on alone",
                    "libcec.so.6 cannot be loaded" in cec and "the monitor's DPMS alone" in cec, cec)
         if not off:
@@ -109,7 +113,6 @@ class HoursScenarios:
         self.check("hours: the kiosk afresh at its browser after opening", browser)
         self.check("hours: the monitor on after opening", "On" in self.dpms(machine),
                    str(self.dpms(machine)))
-        journal, _ = machine.shell("journalctl -u vgakiosk -o cat --no-pager | grep -F afresh",
-                                   check=False)
+        journal = self.kiosk_journal(machine, "afresh")
         self.check("hours: the journal says the kiosk starts afresh",
                    "open: the kiosk starts afresh" in journal, journal)
