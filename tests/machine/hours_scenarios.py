@@ -1,13 +1,14 @@
 """The opening hours on the kiosk machine: the monitor off at closing (the DRM
 connector's DPMS state in sysfs) with the kiosk's wake-ups fallen, a click that lights
 it for the hours' wake time, and the kiosk afresh at its browser at opening. The
-guest's clock is set a few seconds before closing, and later before opening, with
+guest's clock is set a few seconds before closing, back to the start of the closed
+hours for each step in them, and a few seconds before opening, with
 date(1) in the running machine: the same as a boot with qemu's -rtc base= at that
 time, without a boot of its own."""
 
 import time
 
-from qemu_machine import Timeout, wait_until
+from qemu_machine import TIMEOUT_SCALE, Timeout, wait_until
 
 HOURS_FILE = "/etc/vgakiosk/opening-hours.conf"
 # Closed from 17:00 to 17:01; a touch lights the monitor for WAKE_S seconds. The TV
@@ -15,12 +16,19 @@ HOURS_FILE = "/etc/vgakiosk/opening-hours.conf"
 # monitor's DPMS does the work alone.
 WAKE_S = 8
 HOURS = "daily 09:00-17:00\\ndaily 17:01-23:00\\nwake %d\\ncec yes\\n" % WAKE_S
-BEFORE_CLOSING = "16:59:45"
+OPEN = "16:00:00"
+BEFORE_CLOSING = "16:59:50"
+# Each step while closed begins at this time, so that a slow machine never reaches
+# the opening before its step is done.
+CLOSED = "17:00:05"
 BEFORE_OPENING = "17:00:57"
 # A dark kiosk sleeps up to 5 s at a time: over DARK_S seconds it wakes a few times,
 # where a lit one idling on its attract show wakes many times a second.
 DARK_S = 10
 DARK_WAKEUPS_LIMIT = DARK_S
+# A stop that takes this long hangs: systemd kills a kiosk that ignores SIGTERM
+# after 90 s.
+STOP_HANG_S = 60
 
 
 class HoursScenarios:
@@ -34,8 +42,9 @@ class HoursScenarios:
         try:
             clock, _ = machine.shell("date +%s")
             clock_at = time.monotonic()
-            machine.shell("printf '%s' > %s && date -s \"$(date +%%F) %s\" >/dev/null && "
-                          "systemctl restart vgakiosk" % (HOURS, HOURS_FILE, BEFORE_CLOSING))
+            machine.shell("printf '%s' > %s" % (HOURS, HOURS_FILE))
+            self.set_clock(machine, OPEN)
+            machine.shell("systemctl restart vgakiosk")
             try:
                 self.check_closing(machine)
                 self.check_touch(machine)
@@ -48,6 +57,10 @@ class HoursScenarios:
             machine.power_off()
             raise
         return machine
+
+    def set_clock(self, machine, local_time):
+        """The guest's clock at local_time of its day."""
+        machine.shell("date -s \"$(date +%%F) %s\" >/dev/null" % local_time)
 
     def dpms(self, machine):
         """The DPMS state of the display's connectors, as the kernel has them."""
@@ -79,6 +92,7 @@ class HoursScenarios:
     def check_closing(self, machine):
         self.check("hours: the kiosk on screen before closing",
                    self.wait_for_any_screen(machine, ("splash", "browser"), 30))
+        self.set_clock(machine, BEFORE_CLOSING)
         off = self.wait_for_dpms(machine, "Off", 60)
         self.check("hours: the monitor off at closing (DPMS Off)", off, str(self.dpms(machine)))
         journal = self.kiosk_journal(machine, "closed until")
@@ -99,15 +113,34 @@ class HoursScenarios:
                    wakeups <= DARK_WAKEUPS_LIMIT, "%d wake-ups in %d s" % (wakeups, DARK_S))
 
     def check_touch(self, machine):
+        self.set_clock(machine, CLOSED)
         display = self.screen(machine, "dark")
         machine.click(display.width // 2, display.height // 2, display.width, display.height)
         self.check("hours: a click lights the monitor while closed",
                    self.wait_for_dpms(machine, "On", 15), str(self.dpms(machine)))
         self.check("hours: dark again %d s after the click" % WAKE_S,
                    self.wait_for_dpms(machine, "Off", WAKE_S + 30), str(self.dpms(machine)))
+        # A restart while closed (as a boot at night): the kiosk ends at SIGTERM from its
+        # dark sleep, well before systemd's 90 s would kill it, and the new one goes dark
+        # from its start.
+        closings = self.kiosk_journal(machine, "closed until").count("closed until")
+        self.set_clock(machine, CLOSED)
+        started = time.monotonic()
+        machine.shell("systemctl restart vgakiosk", 120)
+        stopped = time.monotonic() - started
+        self.check("hours: a restart while closed ends the dark kiosk",
+                   stopped < STOP_HANG_S * TIMEOUT_SCALE, "%.1f s" % stopped)
+        try:
+            wait_until("the new kiosk's closing", 30, lambda: self.kiosk_journal(
+                machine, "closed until").count("closed until") > closings, 0.5)
+            again = True
+        except Timeout:
+            again = False
+        self.check("hours: a kiosk started while closed goes dark",
+                   again and self.wait_for_dpms(machine, "Off", 10), str(self.dpms(machine)))
 
     def check_opening(self, machine):
-        machine.shell("date -s \"$(date +%%F) %s\" >/dev/null" % BEFORE_OPENING)
+        self.set_clock(machine, BEFORE_OPENING)
         # The opening in 3 s, a restart 5 s after the kiosk ends, the splash's holds.
         browser = self.wait_for_any_screen(machine, ("browser",), 90)
         self.check("hours: the kiosk afresh at its browser after opening", browser)
