@@ -35,6 +35,31 @@ using blackbox::Tree;
 using blackbox::tree_of;
 namespace fs = std::filesystem;
 
+// The opening hours beside kiosk.conf: a wrong line is named at the deploy, which
+// still deploys; right ones, or none, say nothing.
+TEST(Deploy, NamesAWrongLineOfTheOpeningHours) {
+    Kiosks kiosks;
+    Machine machine;
+    const fs::path hours = machine.dir.file("opening-hours.conf");
+    const RunResult without = machine.deploy(kiosks.with(kiosks.a, "1"));
+    EXPECT_TRUE(deployed(without)) << without.err;
+    EXPECT_FALSE(contains(without.err, "opening")) << without.err;
+
+    machine.dir.write_text("opening-hours.conf", "monday 09:00-17:00\ntusday 09:00-17:00\n");
+    const RunResult wrong = machine.deploy(kiosks.with(kiosks.b, "1"));
+    EXPECT_EQ(wrong.exit_status, 1) << wrong.err;
+    EXPECT_TRUE(contains(wrong.err, hours.string() + ":2: \"tusday\" is not a setting"))
+        << wrong.err;
+    EXPECT_TRUE(contains(wrong.err, "the kiosk is open at all hours until it is mended"))
+        << wrong.err;
+    EXPECT_TRUE(tree_of(machine.current(), false) == tree_of(kiosks.b.path()));
+
+    machine.dir.write_text("opening-hours.conf", "monday 09:00-17:00\ntuesday 09:00-17:00\n");
+    const RunResult right = machine.deploy({"--rollback"});
+    EXPECT_EQ(right.exit_status, 0) << right.err;
+    EXPECT_FALSE(contains(right.err, "opening")) << right.err;
+}
+
 TEST(Deploy, ABuiltKioskBecomesTheOneShownWithItsCommandLine) {
     Kiosks kiosks;
     Machine machine;
