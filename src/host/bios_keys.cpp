@@ -1,5 +1,7 @@
 #include "host/bios_keys.h"
 
+#include "host/code_page.h"
+
 namespace host {
 
 namespace {
@@ -21,6 +23,20 @@ const BiosKey* bios_key_named(std::string_view name) {
         }
     }
     return nullptr;
+}
+
+std::vector<KeyInput> pc_keys_of(const BiosKey* bios, std::string_view text, bool modified) {
+    if (modified) {
+        return {};
+    }
+    if (bios != nullptr) {
+        return {KeyInput{bios->ascii, bios->scan}};
+    }
+    std::vector<KeyInput> keys;
+    for (const std::uint8_t code : cp437_codes(text)) {
+        keys.push_back(KeyInput{code, 0});
+    }
+    return keys;
 }
 
 } // namespace host

@@ -35,6 +35,15 @@ std::vector<HostInput> InputQueue::take(double now_ms, std::uint64_t polls) {
     return taken;
 }
 
+bool is_press(const HostInput& input) {
+    const auto* button = std::get_if<ButtonInput>(&input);
+    return (button != nullptr && button->down) || std::holds_alternative<KeyInput>(input);
+}
+
+bool InputQueue::holds_press() const {
+    return std::any_of(waiting_.begin(), waiting_.end(), is_press);
+}
+
 std::optional<double> InputQueue::button_free_ms() const {
     if (waiting_.empty() || !std::holds_alternative<ButtonInput>(waiting_.front())) {
         return std::nullopt;

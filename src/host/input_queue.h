@@ -37,6 +37,9 @@ struct InterruptInput {};
 
 using HostInput = std::variant<PointerInput, PointerMotion, ButtonInput, KeyInput, InterruptInput>;
 
+// A button pressed or a key: a visitor's hand, not a pointer's drift.
+bool is_press(const HostInput& input);
+
 // A button keeps its state at least this long and this many polls; a hand never
 // clicks that fast, and no polling loop of the program takes more polls a round.
 constexpr double BUTTON_HOLD_MS = 25;
@@ -48,6 +51,7 @@ class InputQueue {
     // was leaves it where the program may since have put it.
     void push(const HostInput& input);
     bool empty() const { return waiting_.empty(); }
+    bool holds_press() const;
 
     // The inputs that the PC may see now, in order, up to a button change that must
     // wait for its turn; it and everything after it stay queued.

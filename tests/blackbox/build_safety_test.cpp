@@ -103,6 +103,7 @@ TEST(BuildSafety, AReusedFileMustStillBeWhatTheBuildMade) {
     const RunResult run = work.build();
     ASSERT_TRUE(built(run)) << run.err;
     EXPECT_TRUE(contains(run.out, "made p1.vga")) << run.out;
+    EXPECT_TRUE(contains(run.out, "; 1 file made, ")) << run.out; // counted in English
     EXPECT_TRUE(read_file(work.dir.file("out/p1.vga")) == made);
 }
 

@@ -13,87 +13,51 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <thread>
 
+#include "blackbox/deploy_machine.h"
 #include "blackbox/harness.h"
 #include "blackbox/sample_kiosk.h"
 #include "blackbox/tool_run.h"
 
 namespace {
 
+using blackbox::command_line_of;
 using blackbox::contains;
+using blackbox::deployed;
 using blackbox::KioskDir;
+using blackbox::Kiosks;
+using blackbox::Machine;
 using blackbox::read_file;
 using blackbox::RunResult;
-using Strings = std::vector<std::string>;
+using blackbox::Strings;
+using blackbox::Tree;
+using blackbox::tree_of;
 namespace fs = std::filesystem;
 
-// Every entry under a directory: a file's bytes, a link's target, "dir" for a
-// directory; kiosk.env apart, as the command line.
-using Tree = std::map<std::string, std::string>;
-Tree tree_of(const fs::path& top, bool with_command_line = true) {
-    Tree tree;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(top)) {
-        const std::string name = e.path().lexically_relative(top).string();
-        if (!with_command_line && name == "kiosk.env") {
-            continue;
-        }
-        tree[name] = e.is_symlink()     ? "-> " + fs::read_symlink(e.path()).string()
-                     : e.is_directory() ? "dir"
-                                        : read_file(e.path());
-    }
-    return tree;
-}
+// The opening hours beside kiosk.conf: a wrong line is named at the deploy, which
+// still deploys; right ones, or none, say nothing.
+TEST(Deploy, NamesAWrongLineOfTheOpeningHours) {
+    Kiosks kiosks;
+    Machine machine;
+    const fs::path hours = machine.dir.file("opening-hours.conf");
+    const RunResult without = machine.deploy(kiosks.with(kiosks.a, "1"));
+    EXPECT_TRUE(deployed(without)) << without.err;
+    EXPECT_FALSE(contains(without.err, "opening")) << without.err;
 
-// A kiosk machine in a scratch directory: the kiosks under srv/, kiosk.conf beside.
-struct Machine {
-    KioskDir dir;
-    fs::path root() const { return dir.file("srv"); }
-    fs::path conf() const { return dir.file("kiosk.conf"); }
+    machine.dir.write_text("opening-hours.conf", "monday 09:00-17:00\ntusday 09:00-17:00\n");
+    const RunResult wrong = machine.deploy(kiosks.with(kiosks.b, "1"));
+    EXPECT_EQ(wrong.exit_status, 1) << wrong.err;
+    EXPECT_TRUE(contains(wrong.err, hours.string() + ":2: \"tusday\" is not a setting"))
+        << wrong.err;
+    EXPECT_TRUE(contains(wrong.err, "the kiosk is open at all hours until it is mended"))
+        << wrong.err;
+    EXPECT_TRUE(tree_of(machine.current(), false) == tree_of(kiosks.b.path()));
 
-    RunResult deploy(const Strings& arguments) const {
-        Strings all = {"deploy", "--root", root().string(), "--conf", conf().string()};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        return blackbox::run_process(VGAKIOSK_TOOL_BINARY, dir, all);
-    }
-    fs::path current() const { return fs::canonical(root() / "current"); }
-    // What the root holds besides its kiosks and their two links: nothing, after a
-    // deploy that ended by itself.
-    std::vector<std::string> strays() const {
-        std::vector<std::string> found;
-        for (const fs::directory_entry& e : fs::directory_iterator(root())) {
-            const std::string name = e.path().filename().string();
-            if (name != "current" && name != "previous" && !name.starts_with("kiosk-")) {
-                found.push_back(name);
-            }
-        }
-        return found;
-    }
-    std::string link(const char* name) const { return fs::read_symlink(root() / name).string(); }
-};
-
-// The sample kiosk, and a second one that differs from it in one picture.
-struct Kiosks {
-    KioskDir a, b;
-    Kiosks() {
-        blackbox::write_sample_kiosk(a);
-        blackbox::write_sample_kiosk(b);
-        b.write_bytes("p1.vga", blackbox::sample_picture(7));
-    }
-    Strings with(const KioskDir& k, const char* adapter) const {
-        return {k.path().string(), blackbox::SAMPLE_MAP, blackbox::SAMPLE_CATALOGUE, adapter};
-    }
-};
-
-// Deployed: 0, or 1 with check's warnings (the sample's pictures hold colour 16).
-bool deployed(const RunResult& run) {
-    return run.exit_status == 0 || run.exit_status == 1;
-}
-
-std::string command_line_of(const char* adapter) {
-    return std::string("KIOSK_MAP='") + blackbox::SAMPLE_MAP + "'\nKIOSK_CATALOGUE='" +
-           blackbox::SAMPLE_CATALOGUE + "'\nKIOSK_ADAPTER=" + adapter + "\n";
+    machine.dir.write_text("opening-hours.conf", "monday 09:00-17:00\ntuesday 09:00-17:00\n");
+    const RunResult right = machine.deploy({"--rollback"});
+    EXPECT_EQ(right.exit_status, 0) << right.err;
+    EXPECT_FALSE(contains(right.err, "opening")) << right.err;
 }
 
 TEST(Deploy, ABuiltKioskBecomesTheOneShownWithItsCommandLine) {
@@ -217,11 +181,32 @@ TEST(Deploy, KeepsThePreviousForARollbackAndRemovesOlderOnes) {
     EXPECT_TRUE(contains(read_file(machine.conf()), command_line_of("0")));
 }
 
+// A kiosk of the root that is neither current nor previous (current switched by
+// hand to a broken copy) deploys again whole: nothing removes it before it is
+// copied, and after it, as the older kiosk it is.
+TEST(Deploy, AKioskOfTheRootThatNoLinkNamesDeploysAgainWhole) {
+    Kiosks kiosks;
+    Machine machine;
+    ASSERT_TRUE(deployed(machine.deploy(kiosks.with(kiosks.a, "1"))));
+    const fs::path good = machine.current();
+    fs::copy(good, machine.root() / "broken", fs::copy_options::recursive);
+    fs::remove(machine.root() / "broken/first.vga");
+    fs::create_directory_symlink("broken", machine.root() / "current.new");
+    fs::rename(machine.root() / "current.new", machine.root() / "current");
+    const RunResult run =
+        machine.deploy({good.string(), blackbox::SAMPLE_MAP, blackbox::SAMPLE_CATALOGUE, "2"});
+    ASSERT_TRUE(deployed(run)) << run.out << run.err;
+    EXPECT_TRUE(tree_of(machine.current(), false) == tree_of(kiosks.a.path()));
+    EXPECT_EQ(read_file(machine.current() / "kiosk.env"), command_line_of("2"));
+    EXPECT_EQ(machine.link("previous"), "broken");
+    EXPECT_FALSE(fs::exists(good));
+}
+
 TEST(Deploy, ASecondDeployAtOnceIsRefused) {
     Kiosks kiosks;
     Machine machine;
     fs::create_directories(machine.root());
-    const int fd = ::open((machine.root() / ".deploy.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    const int fd = ::open(machine.root().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     const RunResult run = machine.deploy(kiosks.with(kiosks.a, "1"));

@@ -64,6 +64,23 @@ TEST(DamagedImages, AreErrorsThatNameTheFile) {
 
 // What an output names is left as it was: the input itself, by any name, and a file
 // that is not of the kind being written, unless --force is given.
+// An input that never ends (a device) is refused at a size no kiosk input comes near,
+// not read until memory runs out.
+TEST(Inputs, ThatNeverEndAreRefused) {
+    KioskDir dir;
+    for (const Strings& command : {
+             Strings{"export", "--size", "640x400", "/dev/zero", "out.png"},
+             Strings{"convert", "/dev/zero", "out.vga"},
+             Strings{"text", "/dev/zero", "out.txt"},
+         }) {
+        const RunResult run = run_tool(dir, command);
+        EXPECT_FALSE(run.timed_out) << command[0];
+        EXPECT_EQ(run.exit_status, 2) << command[0] << "\n" << run.out << run.err;
+        EXPECT_TRUE(contains(run.err, "/dev/zero: not read: it holds more than 256 MB"))
+            << command[0] << ": " << run.err;
+    }
+}
+
 TEST(Outputs, NeverDestroyTheInputOrAFileOfAnotherKind) {
     KioskDir dir;
     write_png(dir, "photo.png");

@@ -1,6 +1,6 @@
 // vgakiosk-tool convert --kind map: a photograph is dithered in the browser colours
-// less the outline colours, with a note that says why; a drawn map stays flat; the
-// options choose.
+// less the outline colours, with a note that says why; a drawn map stays flat, its
+// main colours told with what each became; the options choose.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -64,7 +64,13 @@ TEST(MapConvert, PhotographsAreDitheredAndSaySoDrawnMapsStayFlat) {
          "note: dithered in the browser colours (less the outline "
          "colours 4 and 14): the map image looks like a photograph"},
         {"a photograph, --no-dither", true, {"--no-dither"}, false, ""},
-        {"a drawn map", false, {}, false, ""},
+        // Flat, the sky's colour is told with the browser colour it became.
+        {"a drawn map",
+         false,
+         {},
+         false,
+         "MAP.VGA: note: colour (100, 150, 220), 100 % of the map image, became browser "
+         "colour "},
         {"a drawn map, --dither", false, {"--dither"}, true, ""},
     };
     for (const Case& c : cases) {

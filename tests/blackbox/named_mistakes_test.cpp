@@ -84,16 +84,16 @@ TEST(NamedMistakes, CheckNamesOutlinesTheKioskCannotUseOverlapsAndNamesThatReach
 
 // The demo's source with places of the given outlines (in the map's 230x230 pixels,
 // which are the screen's shifted by 1 and 30) and names.
-struct Place {
+struct ManifestPlace {
     std::string name;
     std::string outline;
     std::string text;
 };
 
-std::string manifest(const std::vector<Place>& places) {
+std::string manifest(const std::vector<ManifestPlace>& places) {
     std::string toml =
         "title = \"Cités\"\nmap = \"map.png\"\nsplash = { image = \"splash.png\" }\n";
-    for (const Place& p : places) {
+    for (const ManifestPlace& p : places) {
         toml += "\n[[place]]\nname = \"" + p.name + "\"\noutline = [" + p.outline +
                 "]\n[[place.picture]]\nphoto = \"photos/bay.png\"\ntext = \"" + p.text + "\"\n";
     }
@@ -132,7 +132,8 @@ TEST(NamedMistakes, BuildTransliteratesNamesAndNamesOverlapsAndLookalikesByPlace
              "page 437 lacks became look-alikes: '—' as '-' (line 1), '“' as '\"' (line 1), '”' "
              "as '\"' (line 1), '…' as '...' (line 1)"},
             {"the euro, reported", "place 'Zürich', picture 1 (ZURICH01.VGA): warning: the text "
-                                   "line 1: '€' (U+20AC) is not in code page 437"},
+                                   "line 1: '€' (U+20AC) is not in code page 437: it "
+                                   "becomes '?'"},
         });
     EXPECT_EQ(std::string::npos, built.out.find("shares")) << built.out;
 

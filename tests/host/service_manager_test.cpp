@@ -127,6 +127,19 @@ TEST(ServiceManager, FedWhileFramesAreShownAsTheyComeDue) {
     EXPECT_EQ(service.next_beat(t0 + 10s), t0 + 9600ms + 2s);
 }
 
+TEST(ServiceManager, AMonitorOffOnPurposeIsNoStall) {
+    NotifySocket socket(8s);
+    host::ServiceManager service;
+    const PaceClock::time_point t0{};
+    // Started while closed: the screen changes, the monitor stays off.
+    service.frame_due(t0);
+    service.resting(t0 + 3s);
+    EXPECT_EQ(socket.messages(), (Messages{"READY=1", "WATCHDOG=1"}));
+    service.resting(t0 + 6s);
+    EXPECT_EQ(socket.messages(), Messages{"WATCHDOG=1"});
+    EXPECT_EQ(service.next_beat(t0 + 6s), t0 + 8s);
+}
+
 TEST(ServiceManager, AWaitForTheDisplayPushesTheStartTimeoutOut) {
     NotifySocket socket(8s);
     host::ServiceManager service;

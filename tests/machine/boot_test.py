@@ -13,7 +13,7 @@ power cuts go on in the power-on scenario's machine instead of booting their own
 usage: boot_test.py IMAGE PLAIN_IMAGE BUILD_DIR WORK_DIR [--figures FILE] [--only NAME,...]
 
 IMAGE is the kiosk machine's, PLAIN_IMAGE a fresh Debian with the package in /root,
-for the README's steps."""
+for the kiosk machine guide's steps."""
 
 import argparse
 import json
@@ -27,6 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screens  # noqa: E402
+from hours_scenarios import HoursScenarios  # noqa: E402
 from qemu_machine import Machine, Timeout, wait_until  # noqa: E402
 from watchdog_scenarios import WatchdogScenarios  # noqa: E402
 
@@ -79,7 +80,7 @@ COMMITTED = r" is now kiosk-"
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-class Run(WatchdogScenarios):
+class Run(HoursScenarios, WatchdogScenarios):
     def __init__(self, args):
         self.args = args
         self.work = os.path.abspath(args.work)
@@ -273,6 +274,7 @@ class Run(WatchdogScenarios):
             self.check_boot(machine)
             self.check_restarts(machine, expected)
             self.check_broken_kiosk(machine)
+            self.check_odd_names(machine)
         except BaseException:
             machine.power_off()
             raise
@@ -331,6 +333,16 @@ class Run(WatchdogScenarios):
         journal, _ = machine.shell("journalctl -b -u vgakiosk -o cat --no-pager | head -n 20")
         active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
         self.check("boot: the kiosk runs", active.strip() == "active", journal)
+        # The kiosk reads its input devices and may not write to them: written
+        # events would type into another console, or be the kernel's SysRq keys.
+        held, _ = machine.shell(
+            "p=$(systemctl show -P MainPID vgakiosk); for f in /proc/$p/fd/*; do "
+            "case $(readlink $f) in /dev/input/*) "
+            "echo $(readlink $f) $(awk '/^flags/ {print $2}' /proc/$p/fdinfo/${f##*/});; "
+            "esac; done", check=False)
+        devices = [line.split() for line in held.splitlines() if line.startswith("/dev/input/")]
+        self.check("boot: the kiosk holds its input devices only to read",
+                   devices and all(int(flags, 8) & 3 == 0 for _, flags in devices), held)
 
     def measure_idle(self, machine):
         """The kiosk left alone on its browser: processor time and wake-ups over 10 s,
@@ -370,6 +382,23 @@ class Run(WatchdogScenarios):
         machine.shell("vgakiosk-tool deploy %s %s" % (good.strip(), " ".join(COMMAND)), 120)
         back = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "deployed")
         self.check("broken kiosk: runs again after a deploy of a good kiosk", back is not None)
+
+    def check_odd_names(self, machine):
+        """A map whose name holds a space, a '$' and a backslash reaches the kiosk
+        through systemd's EnvironmentFile= as it is; then the good kiosk again."""
+        good, _ = machine.shell("readlink -f /srv/vgakiosk/current")
+        odd = "the $HOME \\island.vga"
+        machine.shell("rm -rf /tmp/odd && cp -a /srv/vgakiosk/current/. /tmp/odd && "
+                      "mv /tmp/odd/island.vga '/tmp/odd/%s'" % odd)
+        machine.shell("vgakiosk-tool deploy /tmp/odd '%s' %s" % (odd, " ".join(COMMAND[1:])), 120)
+        shown = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "odd-name")
+        arguments, _ = machine.shell(
+            "tr '\\0' '\\n' </proc/$(systemctl show -P MainPID vgakiosk)/cmdline", check=False)
+        self.check("a map named with a space, '$' and '\\': the kiosk runs with it",
+                   shown is not None and odd in arguments.splitlines(), arguments)
+        machine.shell("vgakiosk-tool deploy %s %s" % (good.strip(), " ".join(COMMAND)), 120)
+        back = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "deployed-again")
+        self.check("the good kiosk again after the odd name", back is not None)
 
     def deployed(self, machine):
         """The kiosk current names, checked as the service reads it: its directory
@@ -475,7 +504,7 @@ class Run(WatchdogScenarios):
         return set(found)
 
     def scenario_readme(self, _):
-        """The README's steps on a fresh Debian, typed as printed on the serial
+        """The kiosk machine guide's steps on a fresh Debian, typed as printed on the serial
         console, from installing the package to the kiosk on screen, also after a
         power cut."""
         disk = self.disk("readme", base=self.plain)
@@ -484,38 +513,35 @@ class Run(WatchdogScenarios):
             machine.login(120)
             for command in self.readme_commands():
                 machine.shell(command, 300)
-                print("ok README: %s" % command)
-            typed = time.monotonic()
+                print("ok guide: %s" % command)
             active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
-            self.check("README: the kiosk runs", active.strip() == "active", active)
-            # The deploy started the kiosk a few seconds ago: its splash or its browser.
-            self.check("README: the kiosk on screen", "first" in self.wait_for_any_screen(
-                machine, ("splash", "browser"), 30))
-            # ext4 commits its journal every 5 s: 10 s after the last step the unit's
-            # enabling, which systemctl does not sync, is on the disk.
-            time.sleep(max(0, typed + 10 - time.monotonic()))
+            self.check("guide: the kiosk runs", active.strip() == "active", active)
+            # The power cut comes at once, within ext4's 5 s between commits: the
+            # steps' own sync must have put the unit's enabling, which systemctl does
+            # not sync, on the disk.
             machine.power_cut()
             machine = self.boot(disk)
             machine.login(120)
-            self.check("README: the kiosk on screen after a power cut", "first" in
+            self.check("guide: the kiosk on screen after a power cut", "first" in
                        self.wait_for_any_screen(machine, ("splash", "browser"), 60))
             active, _ = machine.shell("systemctl is-active vgakiosk", check=False)
-            self.check("README: the kiosk runs after a power cut", active.strip() == "active",
+            self.check("guide: the kiosk runs after a power cut", active.strip() == "active",
                        active)
         finally:
             machine.power_off()
 
     def readme_commands(self):
-        """The commands of the README's steps from a fresh Debian to a kiosk."""
-        with open(os.path.join(ROOT, "README.md")) as f:
+        """The commands of the kiosk machine guide's steps from a fresh Debian to a
+        kiosk."""
+        with open(os.path.join(ROOT, "docs", "kiosk-machine.md")) as f:
             text = f.read()
-        section = text.split("### From a fresh Debian to a kiosk")[1].split("\n### ")[0]
+        section = text.split("## From a fresh Debian to a kiosk")[1].split("\n## ")[0]
         return [line.strip() for line in section.split("\n")
                 if line.startswith("       ") and line.strip()]
 
 
 # The scenarios that go on in the machine that the one before them left running.
-GOES_ON = {"power_cuts", "watchdog"}
+GOES_ON = {"power_cuts", "opening_hours", "watchdog"}
 
 
 def run_scenarios(run, names):
@@ -620,7 +646,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("work")
     parser.add_argument("--figures")
-    parser.add_argument("--only", default="power_on,watchdog,power_cuts,readme")
+    parser.add_argument("--only", default="power_on,watchdog,power_cuts,opening_hours,readme")
     args = parser.parse_args()
     args.arch = "amd64"
     # Ended from outside (a stage's time limit), the run still powers its machines off.

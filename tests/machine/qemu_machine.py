@@ -27,7 +27,10 @@ ARCHES = {
               ["-machine", "virt", "-cpu", "cortex-a72", "-device", "virtio-gpu-pci",
                "-device", "qemu-xhci", "-device", "usb-kbd"]),
 }
-PASSWORD = "kiosk"
+# Root's password on the test images' serial console, as scripts/test-image gives
+# it to scripts/make-image.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "root-password")) as _f:
+    PASSWORD = _f.readline().rstrip("\n")
 
 # QMP's names of the keys the tests press.
 QCODES = {"esc": "esc", "enter": "ret", "space": "spc"}

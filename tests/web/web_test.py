@@ -120,6 +120,20 @@ def check_adapter(browser, server, path, adapter, steps, expected_dir, work, res
     print("ok adapter %d: no errors on the page, nothing read from outside the site" % adapter)
 
 
+def check_opened_as_file(browser, site):
+    """Opened as a file: URL, the page cannot read the kiosk's files; it says why it
+    stays black and how to serve it."""
+    browser.driver.get("file://" + os.path.join(site, "index.html"))
+    deadline = time.monotonic() + 10
+    said = ""
+    while time.monotonic() < deadline and "http.server" not in said:
+        said = browser.driver.execute_script(
+            "const n = document.getElementById('notice'); return n ? n.innerText : '';")
+        time.sleep(0.1)
+    assert "opened here as a file" in said and "http.server" in said, said
+    print("ok opened as a file: the page says to serve it over http")
+
+
 def main():
     build, assets, work = (os.path.abspath(a) for a in sys.argv[1:4])
     # The demo writes its source folder and the kiosk built from it.
@@ -142,6 +156,7 @@ def main():
             check_adapter(browser, server, "kiosks/adapter%d/" % adapter, adapter, steps,
                           os.path.join(work, "expected%d" % adapter), work,
                           restart_by_click=adapter == 1)
+        check_opened_as_file(browser, os.path.join(served, "kiosks", "adapter1"))
     finally:
         browser.close()
         server.close()

@@ -1,11 +1,13 @@
 #include "authoring/build_outputs.h"
 
+#include <optional>
 #include <sstream>
 
 #include "authoring/build_conversion.h"
 #include "authoring/panel_text.h"
 #include "authoring/strips.h"
 #include "content/convert.h"
+#include "content/map_style.h"
 #include "image/image_io.h"
 #include "kiosk_format/files.h"
 #include "preview/preview.h"
@@ -99,10 +101,18 @@ void make_map(BuildState& state) {
     }
     const std::uint64_t recipe =
         content_hash(std::string(RECIPE) + "map " + map_style_name(state.manifest.map_style));
+    // Read once, when the map is made or its colours are told.
+    std::optional<RgbImage> read;
+    auto image_of_map = [&]() -> const RgbImage& {
+        if (!read) {
+            read = read_image(state.source_path(state.manifest.map_image));
+        }
+        return *read;
+    };
     write_output(
         state, state.manifest.map_file, content_hash(hex_digits(*key), recipe), "",
         state.manifest.map_line, "the map", [&](std::string& detail) {
-            const RgbImage image = read_image(state.source_path(state.manifest.map_image));
+            const RgbImage& image = image_of_map();
             const MapStyleChoice style = choose_map_style(image, state.manifest.map_style);
             detail = std::to_string(image.width) + " " + std::to_string(image.height) +
                      (style.worth_a_note ? " " + style.why : "");
@@ -126,6 +136,13 @@ void make_map(BuildState& state) {
                    style + (state.manifest.map_style == MapStyle::automatic
                                 ? "; map_style = \"flat\" or \"dithered\" chooses"
                                 : ""));
+    }
+    // A flat map shows each colour as its nearest browser colour: the main ones that
+    // change are named, so that the author can redraw them in the colour meant.
+    if (choose_map_style(image_of_map(), state.manifest.map_style).dither == Dither::none) {
+        for (const MapColourChange& change : flat_map_colour_changes(image_of_map(), 5)) {
+            state.note(Severity::note, state.manifest.map_line, "the map", describe(change));
+        }
     }
 }
 
@@ -199,10 +216,20 @@ void write_catalogue(BuildState& state) {
 }
 
 void make_preview_png(BuildState& state) {
+    // Each outline also as the author wrote it, in the map image's own pixels.
+    std::vector<std::string> source_outlines;
+    const std::string map_name = fs::path(state.manifest.map_image).filename().string();
+    for (const BuildEntry& e : state.entries) {
+        const PlaceSource& p = *e.place;
+        source_outlines.push_back(map_name + " x " + std::to_string(p.x1) + "-" +
+                                  std::to_string(p.x2) + ", y " + std::to_string(p.y1) + "-" +
+                                  std::to_string(p.y2));
+    }
     try {
         const Preview preview = make_build_preview(
             state.staging.string(), state.request.out_dir, state.manifest.map_file,
-            state.manifest.catalogue_file, state.request.preview_kiosk, state.check);
+            state.manifest.catalogue_file, state.request.preview_kiosk, state.check,
+            std::move(source_outlines));
         write_png((state.staging / "preview.png").string(), preview.sheet);
         state.result.preview_kiosk_output = preview.kiosk_output;
     } catch (const ToolError& e) {

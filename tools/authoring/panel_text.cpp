@@ -57,8 +57,8 @@ PanelText make_panel_text(const std::string& utf8) {
             {first_cut.source_line,
              "the text has " + std::to_string(lines.size()) + " lines once wrapped at " +
                  std::to_string(PANEL_WRAP_COLUMNS) + " columns and the panel shows " +
-                 std::to_string(PANEL_ROWS) + ": cut from '" + cp437_to_utf8(first_cut.text) +
-                 "' on"});
+                 std::to_string(PANEL_ROWS) + ": the lines from '" + cp437_to_utf8(first_cut.text) +
+                 "' on are left out"});
         lines.resize(PANEL_ROWS);
     }
     for (const Line& l : lines) {

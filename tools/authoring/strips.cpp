@@ -6,6 +6,7 @@
 #include "image/palette.h"
 #include "kiosk_format/colours.h"
 #include "kiosk_format/screen_layout.h"
+#include "text/text_cp437.h"
 
 namespace tool {
 
@@ -47,8 +48,9 @@ DrawnStrip draw_text_strip(RawKind kind, const std::vector<std::string>& parts) 
         const Span s = spans[i];
         const int room = (s.to - s.from - 1) / GLYPH_WIDTH; // one column for the shadow
         if (static_cast<int>(parts[i].size()) > room) {
-            strip.problem = "the text '" + parts[i] + "' is " + std::to_string(parts[i].size()) +
-                            " characters; " + std::to_string(room) + " fit there";
+            strip.problem = "the text " + cp437_in_quotes(parts[i]) + " is " +
+                            std::to_string(parts[i].size()) + " characters; " +
+                            std::to_string(room) + " fit there";
             return strip;
         }
         const int x = s.from + (s.to - s.from - 1 - text_width(parts[i], 1)) / 2;

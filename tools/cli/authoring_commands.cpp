@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "kiosk_format/colours.h"
 #include "kiosk_format/screen_layout.h"
+#include "support/counted.h"
 
 namespace tool {
 
@@ -61,11 +62,15 @@ int run_build(const Args& args, const std::string& tool_path) {
         std::printf("made %s\n", result.converted[i].c_str());
     }
     if (result.converted.size() > NAMED) {
-        std::printf("made %zu more files\n", result.converted.size() - NAMED);
+        const auto more = static_cast<long long>(result.converted.size() - NAMED);
+        std::printf("made %s more\n", counted(more, "file", "files").c_str());
     }
-    std::printf("%s: %d entries, %d places; %zu files made, %d unchanged; %d warning%s\n",
-                request.out_dir.c_str(), result.entries, result.places, result.converted.size(),
-                result.reused, result.warnings, result.warnings == 1 ? "" : "s");
+    const auto made = static_cast<long long>(result.converted.size());
+    std::printf("%s: %s, %s; %s made, %d unchanged; %s\n", request.out_dir.c_str(),
+                counted(result.entries, "entry", "entries").c_str(),
+                counted(result.places, "place", "places").c_str(),
+                counted(made, "file", "files").c_str(), result.reused,
+                counted(result.warnings, "warning", "warnings").c_str());
     const std::string preview_note =
         !result.preview_error.empty() ? "no preview.png: " + result.preview_error
         : !result.preview_kiosk_output.empty()

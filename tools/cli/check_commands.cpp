@@ -44,7 +44,8 @@ int run_check(const Args& args) {
             "with another (neither can be chosen on the map while the other is current),\n"
             "and pictures of one place that are not consecutive entries. With ADAPTER it\n"
             "also says what that adapter makes of the pictures.\n"
-            "Exit status 0: the kiosk will run cleanly; 1: it has warnings; 2: it will fail.");
+            "Exit status 0: the kiosk will run cleanly; 1: it has warnings; 2: it has errors (it "
+            "will not start, or it runs with a fault).");
     KioskFiles files;
     std::string adapter;
     line.add_option("--dir", files.directory, "where the kiosk runs (default: here)")

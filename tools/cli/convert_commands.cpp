@@ -160,6 +160,11 @@ int run_convert(const Args& args) {
     if (!style_note.empty()) {
         std::printf("%s: note: %s\n", output.c_str(), style_note.c_str());
     }
+    if (options.kind == RawKind::map && options.dither == Dither::none) {
+        for (const MapColourChange& change : flat_map_colour_changes(image, 5)) {
+            std::printf("%s: note: %s\n", output.c_str(), describe(change).c_str());
+        }
+    }
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "demo/demo_kiosk.h"
+#include "support/counted.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -113,8 +114,9 @@ int run_demo(const Args& args, const std::string& tool_path) {
     const std::string kiosk = kiosk_command(tool_path);
     std::printf(
         "%s: the demo kiosk's source (kiosk.toml, photos, texts, map.png)\n"
-        "%s: the kiosk built from it (%zu files made); run it with\n  cd %s && %s %s %s 1\n",
-        demo.source.c_str(), demo.kiosk.c_str(), demo.build.converted.size(),
+        "%s: the kiosk built from it (%s made); run it with\n  cd %s && %s %s %s 1\n",
+        demo.source.c_str(), demo.kiosk.c_str(),
+        counted(static_cast<long long>(demo.build.converted.size()), "file", "files").c_str(),
         shell_word(demo.kiosk).c_str(), shell_word(kiosk.empty() ? "vgakiosk" : kiosk).c_str(),
         demo::MAP_NAME, demo::CATALOGUE_NAME);
     if (kiosk.empty()) {

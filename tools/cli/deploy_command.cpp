@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "deploy/deploy.h"
+#include "opening_hours/hours_file.h"
 #include "support/child_process.h"
 #include "support/tool_error.h"
 
@@ -37,6 +38,20 @@ int restart_service() {
     return 1;
 }
 
+// The opening hours beside kiosk.conf, which the kiosk reads at its start: a wrong
+// line is told now, while the operator is at the machine. 1 when it is wrong.
+int check_opening_hours(const std::string& conf) {
+    const opening_hours::HoursFile hours = opening_hours::read_hours_file(
+        (fs::path(conf).parent_path() / opening_hours::HOURS_FILE_NAME).string());
+    if (hours.error.empty()) {
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "vgakiosk-tool deploy: %s; the kiosk is open at all hours until it is mended\n",
+                 hours.error.c_str());
+    return 1;
+}
+
 } // namespace
 
 int run_deploy(const Args& args) {
@@ -55,9 +70,17 @@ int run_deploy(const Args& args) {
         "command line change together, and a power cut at any moment leaves the old\n"
         "kiosk or the new one, whole. Then /etc/vgakiosk/kiosk.conf is rewritten to\n"
         "say the same (KIOSK_DIR=ROOT/current and the three values), and the service\n"
-        "restarted. The kiosk replaced stays as ROOT/previous for --rollback; older\n"
-        "ones are removed, each named. Exit status 0: deployed; 1: deployed, with\n"
-        "warnings or a failed restart; 2: refused or failed.\n\n"
+        "restarted. The kiosk replaced becomes ROOT/previous in the same switch, for\n"
+        "--rollback; older ones are removed, each named. Before the copy, deploy says\n"
+        "the room the kiosk takes and what it frees; a kiosk that fits only without\n"
+        "the previous one removes that first, one that does not fit is refused. The\n"
+        "kiosk is checked and copied through the directory opened, never a path\n"
+        "walked again; links are followed only inside it. The map and catalogue are\n"
+        "UTF-8 names without quotes or control characters, as systemd takes them, and\n"
+        "no file at the kiosk's top is kiosk.env in any case. The opening hours\n"
+        "beside kiosk.conf (opening-hours.conf) are read as the kiosk reads them, and\n"
+        "a wrong line named. Exit status 0: deployed; 1: deployed, with warnings,\n"
+        "wrong opening hours or a failed restart; 2: refused or failed.\n\n"
         "Tests and image builds give --root: then kiosk.conf is written only with\n"
         "--conf, and the service is not restarted.");
     DeployRequest request;
@@ -91,7 +114,7 @@ int run_deploy(const Args& args) {
         if (!request.kiosk.empty()) {
             throw UsageError("--rollback takes no KIOSK_DIR");
         }
-        roll_back(request.root, request.conf, say);
+        status = roll_back(request.root, request.conf, say);
     } else {
         if (request.kiosk.empty()) {
             throw UsageError("KIOSK_DIR is needed (or --rollback)");
@@ -113,6 +136,9 @@ int run_deploy(const Args& args) {
         if (status == 2) {
             return 2;
         }
+    }
+    if (request.conf) {
+        status = std::max(status, check_opening_hours(*request.conf));
     }
     if (default_root && !no_restart) {
         status = std::max(status, restart_service());

@@ -83,7 +83,9 @@ class Reader {
     }
 
     void refuse(int line, const std::string& why) {
-        report(line, Severity::error, why + ": " + REFUSED);
+        // The kiosk reads its whole catalogue at start.
+        result_.findings.push_back(
+            {name_, line, Severity::error, why + ": " + REFUSED, FindingKind::general, true});
         result_.refused = true;
     }
 

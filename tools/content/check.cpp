@@ -70,7 +70,7 @@ class Checker {
         check_raw_file(0, files_.map, MAP_BYTES, "the map",
                        "the kiosk ends at start with \"" +
                            std::string(EXIT_MAP_NAME_ERROR.message) + "\"",
-                       shown(files_.map), 0, "--kind map ");
+                       shown(files_.map), 0, "--kind map ", true);
         check_adapter();
         // Findings about an entry's files go with the entry's picture line.
         std::stable_sort(keyed_.begin(), keyed_.end(),
@@ -160,13 +160,15 @@ class Checker {
     // Returns the file found, empty when it is missing.
     std::string check_raw_file(int key, const std::string& name, std::size_t bytes,
                                const std::string& what, const std::string& missing_effect,
-                               const std::string& file, int line, const char* kind = "") {
+                               const std::string& file, int line, const char* kind = "",
+                               bool needed_at_start = false) {
         const std::string path = located(name, key, file, line);
         const auto size = size_of(path);
         const std::string described = what + " " + cp437_in_quotes(name);
         if (!size) {
             add(key, {file, line, Severity::error,
-                      described + " is missing" + hint_for(name) + ": " + missing_effect});
+                      described + " is missing" + hint_for(name) + ": " + missing_effect,
+                      FindingKind::general, needed_at_start});
             return "";
         }
         const std::string head = read_head(path);
@@ -258,7 +260,7 @@ class Checker {
             check_raw_file(0, f.name, f.bytes, f.what,
                            "the kiosk ends at start with \"" +
                                std::string(EXIT_TEXT_ERROR.message) + "\"",
-                           shown(f.name), 0);
+                           shown(f.name), 0, "", true);
         }
     }
 
@@ -268,7 +270,8 @@ class Checker {
         if (!size_of(path)) {
             add(0, {shown(name), 0, Severity::error,
                     "the catalogue is missing" + hint_for(name) + ": the kiosk ends with \"" +
-                        EXIT_CATALOGUE_ERROR.message + "\""});
+                        EXIT_CATALOGUE_ERROR.message + "\"",
+                    FindingKind::general, true});
             return;
         }
         const CatalogueReading reading = read_catalogue(read_whole_file(path), shown(name));
@@ -331,11 +334,15 @@ class Checker {
         }
         const std::string text_path = located(text, line, shown(files_.catalogue), line);
         if (!size_of(text_path)) {
-            at_line(line, Severity::error,
-                    "the text file " + cp437_in_quotes(text) +
-                        " (the picture name with \"txt\" for its last 3 characters) is missing" +
-                        hint_for(text) + ": the kiosk ends with \"" + EXIT_TEXT_FILE_ERROR.message +
-                        "\" when " + entry + " is chosen" + (e.number == 0 ? ", at start" : ""));
+            // Entry 0's text is listed in the first browser.
+            add(line,
+                {shown(files_.catalogue), line, Severity::error,
+                 "the text file " + cp437_in_quotes(text) +
+                     " (the picture name with \"txt\" for its last 3 characters) is "
+                     "missing" +
+                     hint_for(text) + ": the kiosk ends with \"" + EXIT_TEXT_FILE_ERROR.message +
+                     "\" when " + entry + " is chosen" + (e.number == 0 ? ", at start" : ""),
+                 FindingKind::general, e.number == 0});
             return;
         }
         for (Finding& f : check_text_file(shown(text), read_whole_file(text_path))) {
@@ -358,6 +365,12 @@ int CheckReport::errors() const {
     return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
         return f.severity == Severity::error;
     }));
+}
+
+bool CheckReport::fails_to_start() const {
+    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.severity == Severity::error && f.stops_start;
+    });
 }
 
 int CheckReport::warnings() const {
@@ -385,7 +398,8 @@ std::string summary(const KioskFiles& files, const CheckReport& report) {
     case 1:
         return text + "the kiosk will run, with the surprises above";
     default:
-        return text + "the kiosk will fail";
+        return text + (report.fails_to_start() ? "the kiosk will not start"
+                                               : "the kiosk will run, with the faults above");
     }
 }
 

@@ -22,12 +22,14 @@ struct CheckReport {
     int entries = 0; // read before any error that stops the kiosk's reading
     int places = 0;  // runs of consecutive entries with equal rectangles
     int errors() const;
-    int warnings() const; // notes are neither
+    int warnings() const;        // notes are neither
+    bool fails_to_start() const; // an error ends the kiosk before its browser is shown
 };
 
 CheckReport check_kiosk(const KioskFiles& files);
 
-// 0 when the kiosk will run cleanly, 1 when it has warnings, 2 when it will fail.
+// 0 when the kiosk will run cleanly, 1 when it has warnings, 2 when it has errors: it
+// will not start, or it runs with a fault.
 int exit_status(const CheckReport& report);
 
 // The closing line: counts and what they mean.

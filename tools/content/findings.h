@@ -27,6 +27,7 @@ struct Finding {
     Severity severity;
     std::string message;
     FindingKind kind = FindingKind::general;
+    bool stops_start = false; // an error that ends the kiosk before its browser is shown
 };
 
 // "file:line: warning: message", as compilers write them (error, warning, note).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "kiosk_format/colours.h"
@@ -89,6 +90,49 @@ MapStyleChoice choose_map_style(const RgbImage& image, MapStyle style) {
             "flat, each colour its nearest browser colour: the map image looks drawn (" + counts +
                 ")",
             colours > PHOTO_COLOURS};
+}
+
+std::vector<MapColourChange> flat_map_colour_changes(const RgbImage& image, std::size_t most) {
+    std::unordered_map<std::uint32_t, std::size_t> counts;
+    const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* p = &image.rgb[3 * i];
+        ++counts[std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]];
+    }
+    std::vector<std::pair<std::uint32_t, std::size_t>> used(counts.begin(), counts.end());
+    // Most used first; among equals by colour, so that the lines come in one order.
+    std::sort(used.begin(), used.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    const Palette& browser = browser_palette();
+    std::vector<MapColourChange> changes;
+    for (const auto& [colour, count] : used) {
+        if (changes.size() == most || count * 100 < pixels) {
+            break;
+        }
+        MapColourChange change{{static_cast<std::uint8_t>(colour >> 16),
+                                static_cast<std::uint8_t>(colour >> 8),
+                                static_cast<std::uint8_t>(colour)},
+                               static_cast<int>((count * 100 + pixels / 2) / pixels),
+                               0};
+        const float linear[3] = {srgb_to_linear(change.rgb[0]), srgb_to_linear(change.rgb[1]),
+                                 srgb_to_linear(change.rgb[2])};
+        change.browser_colour = nearest_colour_linear(browser, linear);
+        if (!std::equal(change.rgb, change.rgb + 3, browser.colours[change.browser_colour].rgb8)) {
+            changes.push_back(change);
+        }
+    }
+    return changes;
+}
+
+std::string describe(const MapColourChange& change) {
+    auto triple = [](const std::uint8_t* rgb) {
+        return "(" + std::to_string(rgb[0]) + ", " + std::to_string(rgb[1]) + ", " +
+               std::to_string(rgb[2]) + ")";
+    };
+    return "colour " + triple(change.rgb) + ", " + std::to_string(change.percent) +
+           " % of the map image, became browser colour " + std::to_string(change.browser_colour) +
+           ", " + triple(browser_palette().colours[change.browser_colour].rgb8);
 }
 
 const Palette& map_dither_palette() {

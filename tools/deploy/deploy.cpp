@@ -1,19 +1,26 @@
 #include "deploy/deploy.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "authoring/build.h"
 #include "authoring/manifest.h"
 #include "content/check.h"
+#include "deploy/kiosk_command_line.h"
 #include "deploy/kiosk_copy.h"
-#include "support/atomic_file.h"
-#include "support/directory_lock.h"
+#include "deploy/source_owners.h"
+#include "support/counted.h"
 #include "support/durable_files.h"
 #include "support/interruption.h"
 #include "support/paths.h"
@@ -28,64 +35,40 @@ namespace {
 constexpr const char* KIOSK_PREFIX = "kiosk-";
 constexpr const char* STAGING_PREFIX = ".staging-";
 
-struct CommandLine {
-    std::string map, catalogue, adapter;
+// Runs in the directory opened as fd while it lives, then goes back: the kiosk is
+// checked as the copy reads it, through the directory opened, also if its name is
+// moved meanwhile; and check names its files as the kiosk does.
+class InDirectory {
+  public:
+    explicit InDirectory(const FileDescriptor& directory)
+        : back_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (!back_ || ::fchdir(directory.get()) != 0) {
+            throw ToolError(std::string("cannot enter the kiosk's directory: ") +
+                            std::strerror(errno));
+        }
+    }
+    ~InDirectory() {
+        if (::fchdir(back_.get()) != 0) {
+            std::perror("vgakiosk-tool deploy: cannot go back to the working directory");
+        }
+    }
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+  private:
+    FileDescriptor back_;
 };
 
-// The service takes each value whole, as one argument: single quotes keep every
-// character as it is, so only a quote, a line end or a control character is refused.
-void check_argument(const std::string& value, const char* what) {
-    if (value.empty()) {
-        throw ToolError(std::string(what) + " is empty");
+std::string size_text(std::uintmax_t bytes) {
+    if (bytes < 1024 * 1024) {
+        return std::to_string((bytes + 1023) / 1024) + " kB";
     }
-    for (const unsigned char c : value) {
-        if (c < 0x20 || c == 0x7F || c == '\'') {
-            throw ToolError(std::string(what) + " '" + value +
-                            "' holds a quote or a control character, which the service's "
-                            "configuration cannot carry");
-        }
-    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
 }
 
-void check_command_line(const CommandLine& line) {
-    check_argument(line.map, "the map");
-    check_argument(line.catalogue, "the catalogue");
-    if (line.adapter != "0" && line.adapter != "1" && line.adapter != "2") {
-        throw ToolError("the adapter is 0 (plain VGA), 1 (Paradise) or 2 (ATI), not '" +
-                        line.adapter + "'");
-    }
-    for (const std::string& name : {line.map, line.catalogue}) {
-        if (fs::path(name).lexically_normal() == COMMAND_LINE_FILE) {
-            throw ToolError("the kiosk's own file " + name + " would be replaced by " +
-                            COMMAND_LINE_FILE + ", which holds the deployed kiosk's command line");
-        }
-    }
-}
-
-std::string environment_text(const CommandLine& line) {
-    return "KIOSK_MAP='" + line.map + "'\nKIOSK_CATALOGUE='" + line.catalogue +
-           "'\nKIOSK_ADAPTER=" + line.adapter + "\n";
-}
-
-// A deployed kiosk's command line, from its kiosk.env.
-CommandLine read_command_line(const fs::path& kiosk) {
-    std::map<std::string, std::string> values;
-    std::istringstream lines(read_whole_file((kiosk / COMMAND_LINE_FILE).string()));
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos || line.starts_with('#')) {
-            continue;
-        }
-        std::string value = line.substr(equals + 1);
-        if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
-            value = value.substr(1, value.size() - 2);
-        }
-        values[line.substr(0, equals)] = value;
-    }
-    return {values["KIOSK_MAP"], values["KIOSK_CATALOGUE"], values["KIOSK_ADAPTER"]};
-}
-
-std::string conf_text(const fs::path& root, const CommandLine& line) {
+std::string conf_text(const fs::path& root, const KioskCommandLine& line) {
     const std::string current = (root / "current").string();
     return "# Written by vgakiosk-tool deploy: vgakiosk.service runs the kiosk in\n"
            "# " +
@@ -114,7 +97,8 @@ std::string link_target(const fs::path& link) {
     return fs::read_symlink(link).string();
 }
 
-// Removes a directory with everything in it when it goes out of scope, unless kept.
+// Removes a directory with everything in it when it goes out of scope, unless kept:
+// a deploy that fails leaves nothing behind.
 struct Staging {
     fs::path path;
     bool keep = false;
@@ -123,6 +107,48 @@ struct Staging {
             std::error_code ignored;
             fs::remove_all(path, ignored);
         }
+    }
+};
+
+// A symlink of the root, made beside its place and removed unless it was moved.
+struct NewLink {
+    fs::path path;
+    bool moved = false;
+    NewLink(const fs::path& root, const std::string& name, const std::string& target)
+        : path(root / ("." + name + ".switch-" + std::to_string(::getpid()))) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        if (::symlink(target.c_str(), path.c_str()) != 0) {
+            throw ToolError((root / name).string() + ": cannot point it at " + target + ": " +
+                            std::strerror(errno));
+        }
+    }
+    ~NewLink() {
+        if (!moved) {
+            ::unlink(path.c_str());
+        }
+    }
+    NewLink(const NewLink&) = delete;
+    NewLink& operator=(const NewLink&) = delete;
+};
+
+// Swaps two names of a directory in one step, or moves from to to where to is not.
+void exchange(const fs::path& from, const fs::path& to, bool to_exists) {
+    const int result =
+        to_exists ? ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE)
+                  : ::rename(from.c_str(), to.c_str());
+    if (result != 0) {
+        throw ToolError(to.string() + ": cannot switch it: " + std::strerror(errno));
+    }
+}
+
+struct Space {
+    std::uintmax_t bytes = 0, entries = 0;
+    bool entries_counted = false; // some file systems have no fixed number of inodes
+    bool holds(const TreeSize& size, const TreeSize& freed) const {
+        // One entry more: the new symlink of the switch.
+        return size.bytes <= bytes + freed.bytes &&
+               (!entries_counted || size.entries + 1 <= entries + freed.entries);
     }
 };
 
@@ -148,16 +174,32 @@ class Deployment {
             throw ToolError(root_.string() +
                             ": not writable; deploy runs as root on the kiosk machine");
         }
-        lock_.emplace(root_ / ".deploy.lock",
-                      "another vgakiosk-tool deploy into " + root_.string());
+        // One deploy at a time: a lock on the root directory itself, which takes no
+        // room, so that a full disk can still be mended and rolled back.
+        lock_ = FileDescriptor(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!lock_ || ::flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) {
+                throw ToolError("another vgakiosk-tool deploy into " + root_.string() +
+                                " is running (it holds a lock on it); try again when it has "
+                                "ended");
+            }
+            throw ToolError(root_.string() + ": cannot lock: " + std::strerror(errno));
+        }
         current_ = link_target(root_ / "current");
         previous_ = link_target(root_ / "previous");
     }
 
     const fs::path& root() const { return root_; }
 
-    // Stale work of an interrupted deploy is no kiosk: it goes, and is named.
-    void sweep_staging() const {
+    // The kiosk deployed may be one of the root's own (deployed again, with another
+    // command line): nothing removes it before it is copied.
+    void deploying_from(const fs::path& kiosk) { source_ = fs::canonical(kiosk); }
+
+    // What a deploy that failed or was interrupted left is no kiosk: it goes, and is
+    // named. So do kiosks other than current and previous (but the one deployed
+    // from): a deploy removes them once it has switched, and one cut short after its
+    // copy left its own.
+    void sweep() const {
         for (const fs::directory_entry& entry : fs::directory_iterator(root_)) {
             const std::string name = entry.path().filename().string();
             // A staged copy, a build's staging for it, or a link of a switch cut short.
@@ -166,9 +208,65 @@ class Deployment {
                 name.starts_with(".current.switch-") || name.starts_with(".previous.switch-")) {
                 fs::remove_all(entry.path());
                 say_("removed " + entry.path().string() +
-                     ", left by a deploy that was interrupted");
+                     ", left by a deploy that failed or was interrupted");
             }
         }
+        remove_older();
+    }
+
+    Space free_space() const {
+        struct statvfs status {};
+        if (::statvfs(root_.c_str(), &status) != 0) {
+            throw ToolError(root_.string() +
+                            ": cannot tell its free space: " + std::strerror(errno));
+        }
+        return {static_cast<std::uintmax_t>(status.f_bavail) * status.f_frsize, status.f_favail,
+                status.f_files > 0};
+    }
+
+    std::uintmax_t block_size() const {
+        struct statvfs status {};
+        return ::statvfs(root_.c_str(), &status) == 0 && status.f_frsize > 0 ? status.f_frsize
+                                                                             : 4096;
+    }
+
+    // Says what the new kiosk takes and what the deploy frees, and makes room for it:
+    // the previous kiosk, which goes after the switch anyway, goes first when the new
+    // kiosk fits only without it. The kiosk shown is never touched. Refuses, having
+    // changed nothing, a kiosk that does not fit even so.
+    void make_room(const TreeSize& size) {
+        const Space space = free_space();
+        say_("the new kiosk takes " + size_text(size.bytes) + " (" +
+             counted(static_cast<long long>(size.entries), "file or directory",
+                     "files and directories") +
+             "); " + root_.string() + " has " + size_text(space.bytes) + " free");
+        TreeSize freed;
+        const bool has_previous = !previous_.empty() && previous_ != current_ &&
+                                  fs::is_directory(root_ / previous_) &&
+                                  !holds_source(root_ / previous_);
+        if (has_previous) {
+            freed = disk_usage(root_ / previous_);
+            say_("the deploy frees " + size_text(freed.bytes) + ": the previous kiosk " +
+                 previous_ + " goes once the new one is shown");
+        }
+        if (space.holds(size, {})) {
+            return;
+        }
+        if (!has_previous || !space.holds(size, freed)) {
+            throw ToolError(root_.string() + ": no room for the new kiosk: it takes " +
+                            size_text(size.bytes) + ", " + size_text(space.bytes) + " are free" +
+                            (has_previous ? " (" + size_text(space.bytes + freed.bytes) +
+                                                " without the previous kiosk)"
+                                          : std::string()) +
+                            "; nothing was changed. Make room on the file system, or the kiosk "
+                            "smaller");
+        }
+        say_("the new kiosk fits only without the previous kiosk " + previous_ +
+             ": it goes first, so there is none to roll back to until the new one is shown");
+        fs::remove(root_ / "previous");
+        sync_directory(root_);
+        fs::remove_all(root_ / previous_);
+        previous_.clear();
     }
 
     // A new directory for the next kiosk, not yet one of the root's kiosks.
@@ -177,49 +275,90 @@ class Deployment {
         return Staging{root_ / (STAGING_PREFIX + name_)};
     }
 
-    // Makes the staged kiosk, with its command line, the one shown.
-    void commit(Staging& staging, const CommandLine& line) {
-        write_file_atomically((staging.path / COMMAND_LINE_FILE).string(), environment_text(line));
+    // Makes the staged kiosk, with its command line, the one shown. Until the switch,
+    // a failure removes it; after it, the kiosk shown is the new one.
+    void commit(Staging& staging, const KioskCommandLine& line) {
+        write_command_line(staging.path, line);
         make_readable_by_all(staging.path);
         sync_tree(staging.path);
-        fs::rename(staging.path, root_ / name_);
-        staging.keep = true;
+        const fs::path kiosk = root_ / name_;
+        fs::rename(staging.path, kiosk);
+        staging.path = kiosk;
         sync_directory(root_);
-        switch_to(name_, line);
+        switch_to(name_, line, [&staging] { staging.keep = true; });
     }
 
-    // Switches current to name (a kiosk of the root); what was current becomes previous.
-    void switch_to(const std::string& name, const CommandLine& line) {
-        const bool had_current = !current_.empty() && fs::is_directory(root_ / current_);
-        if (had_current && current_ != name) {
-            // Before the commit: a power cut between the two leaves both naming the
-            // kiosk shown, never previous naming one that is gone.
-            switch_symlink(root_ / "previous", current_);
-        }
-        switch_symlink(root_ / "current", name);
+    // Switches current to name (a kiosk of the root) in one step, in which what was
+    // current becomes the new link's, which is then renamed to previous: at every
+    // moment previous is the kiosk before or the one before that, never the kiosk
+    // shown. The switch needs one new symlink, made first: a full disk stops the
+    // deploy before it, and changes nothing.
+    void switch_to(const std::string& name, const KioskCommandLine& line,
+                   const std::function<void()>& switched) {
+        const bool had_current =
+            !current_.empty() && current_ != name && fs::is_directory(root_ / current_);
+        NewLink fresh(root_, "current", name);
+        exchange(fresh.path, root_ / "current", had_current || !current_.empty());
+        switched();
+        fresh.moved = !had_current && current_.empty();
+        sync_directory(root_);
         say_((root_ / "current").string() + " is now " + name + ": vgakiosk " + line.map + " " +
              line.catalogue + " " + line.adapter);
-        if (had_current && current_ != name) {
-            previous_ = current_;
-            say_("the kiosk it replaces, " + previous_ + ", is kept for 'deploy --rollback'");
+        if (had_current) {
+            // fresh now names what was current.
+            try {
+                exchange(fresh.path, root_ / "previous", false);
+                fresh.moved = true;
+                sync_directory(root_);
+                previous_ = current_;
+                say_("the kiosk it replaces, " + previous_ + ", is kept for 'deploy --rollback'");
+            } catch (const ToolError& error) {
+                say_(std::string("warning: ") + error.what() + "; 'deploy --rollback' goes " +
+                     (previous_.empty() ? "nowhere" : "to " + previous_) + " instead");
+            }
         }
         current_ = name;
-        if (conf_) {
+    }
+
+    // Switches current and previous in one step.
+    void swap_current_and_previous(const KioskCommandLine& line) {
+        exchange(root_ / "previous", root_ / "current", true);
+        sync_directory(root_);
+        std::swap(current_, previous_);
+        say_((root_ / "current").string() + " is now " + current_ + ": vgakiosk " + line.map + " " +
+             line.catalogue + " " + line.adapter);
+        say_("the kiosk it replaces, " + previous_ + ", is kept for 'deploy --rollback'");
+    }
+
+    // Rewrites kiosk.conf to say what runs. The kiosk is shown whether or not this
+    // succeeds: a failure (a full disk) is a warning, 1.
+    int write_conf(const KioskCommandLine& line) const {
+        if (!conf_) {
+            return 0;
+        }
+        try {
             write_file_durably(*conf_, conf_text(root_, line));
             say_("wrote " + *conf_);
+            return 0;
+        } catch (const ToolError& error) {
+            say_(std::string("warning: ") + error.what() +
+                 "; the new kiosk is shown all the same, the file says what ran before");
+            return 1;
         }
     }
 
-    // Kiosks of the root other than current and previous.
+    // Kiosks of the root other than current and previous, and than the one deployed
+    // from until it is copied.
     void remove_older() const {
         std::vector<fs::path> older;
         for (const fs::directory_entry& entry : fs::directory_iterator(root_)) {
             const std::string name = entry.path().filename().string();
             if (name.starts_with(KIOSK_PREFIX) && entry.is_directory() && !entry.is_symlink() &&
-                name != current_ && name != previous_) {
+                name != current_ && name != previous_ && !holds_source(entry.path())) {
                 older.push_back(entry.path());
             }
         }
+        std::sort(older.begin(), older.end());
         for (const fs::path& path : older) {
             fs::remove_all(path);
             say_("removed the older kiosk " + path.string());
@@ -229,12 +368,21 @@ class Deployment {
     const std::string& current() const { return current_; }
     const std::string& previous() const { return previous_; }
 
+    // Once the kiosk is copied, its source may go as any older kiosk.
+    void copied() { source_.clear(); }
+
   private:
+    bool holds_source(const fs::path& kiosk) const {
+        std::error_code error;
+        return !source_.empty() && lies_within(source_, fs::canonical(kiosk, error));
+    }
+
     fs::path root_;
     std::optional<std::string> conf_;
     const Say& say_;
-    std::optional<DirectoryLock> lock_;
+    FileDescriptor lock_;
     std::string current_, previous_, name_;
+    fs::path source_;
 };
 
 void print_check(const CheckReport& report, const KioskFiles& files, const Say& say) {
@@ -258,26 +406,45 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
                         ", where the kiosks are kept; give the kiosk's own directory");
     }
     const bool from_source = fs::exists(fs::path(request.kiosk) / MANIFEST_NAME, error);
-    CommandLine line{request.map, request.catalogue, request.adapter};
+    KioskCommandLine line{request.map, request.catalogue, request.adapter};
     int status = 0;
+    // Everything read of a built kiosk, its check too, is read through this.
+    FileDescriptor top;
+    std::set<std::string> skip;
     if (!from_source) {
+        top = open_kiosk_directory(request.kiosk);
         check_command_line(line);
+        skip = check_own_names(top, request.kiosk);
         // Checked before anything is written: a kiosk that will fail changes nothing.
-        const KioskFiles files{request.kiosk, line.map, line.catalogue, line.adapter};
-        const CheckReport report = check_kiosk(files);
+        const KioskFiles files{".", line.map, line.catalogue, line.adapter};
+        CheckReport report;
+        {
+            const InDirectory in(top);
+            report = check_kiosk(files);
+        }
         print_check(report, files, say);
         if (report.errors() > 0) {
             say(request.kiosk + ": not deployed, for the errors above; nothing was changed");
             return 2;
         }
         status = exit_status(report);
-    } else if (line.adapter.empty()) {
-        line.adapter = "1";
+    } else {
+        refuse_source_others_can_change(request.kiosk);
+        if (line.adapter.empty()) {
+            line.adapter = "1";
+        }
     }
     // Ctrl-C or SIGTERM before the switch leaves the machine as it was.
     const InterruptGuard interrupts;
     Deployment deployment(request.root, request.conf, say);
-    deployment.sweep_staging();
+    deployment.deploying_from(request.kiosk);
+    deployment.sweep();
+    const std::uintmax_t block = deployment.block_size();
+    TreeSize size;
+    if (!from_source) {
+        size = copy_size(top, request.kiosk, skip, block);
+        deployment.make_room(size);
+    }
     Staging staging = deployment.staging();
     if (from_source) {
         BuildRequest build{
@@ -296,25 +463,35 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
         }
         say(request.kiosk + ": built, " + std::to_string(result.entries) + " entries");
         check_command_line(line);
+        check_built_names(staging.path);
         status = exit_status(result);
     } else {
-        copy_kiosk_directory(request.kiosk, staging.path, {COMMAND_LINE_FILE});
+        // What was checked and measured is what is copied, or the copy is no kiosk.
+        if (copy_kiosk_directory(top, request.kiosk, staging.path, skip, block) != size) {
+            throw ToolError(request.kiosk + ": changed while it was copied (files added, "
+                                            "removed or grown); nothing was changed. Deploy "
+                                            "again once the kiosk is left alone");
+        }
     }
     deployment.commit(staging, line);
+    deployment.copied();
     deployment.remove_older();
-    return status;
+    return std::max(status, deployment.write_conf(line));
 }
 
-void roll_back(const std::string& root, const std::optional<std::string>& conf, const Say& say) {
+int roll_back(const std::string& root, const std::optional<std::string>& conf, const Say& say) {
     Deployment deployment(root, conf, say);
     const std::string back = deployment.previous();
     std::error_code error;
     if (back.empty() || back == deployment.current() ||
-        !fs::is_directory(deployment.root() / back, error)) {
+        !fs::is_directory(deployment.root() / back, error) ||
+        !fs::is_directory(deployment.root() / deployment.current(), error)) {
         throw ToolError(deployment.root().string() +
                         ": there is no previous kiosk to go back to; nothing was changed");
     }
-    deployment.switch_to(back, read_command_line(deployment.root() / back));
+    const KioskCommandLine line = read_command_line(deployment.root() / back);
+    deployment.swap_current_and_previous(line);
+    return deployment.write_conf(line);
 }
 
 } // namespace tool

@@ -5,9 +5,12 @@
 // kiosk.env (KIOSK_MAP, KIOSK_CATALOGUE, KIOSK_ADAPTER). The symlink current names
 // the kiosk shown, previous the one before. The service runs in root/current with
 // root/current/kiosk.env, so that the kiosk and its command line change together, in
-// one rename of a new symlink over current: the commit point. Everything is synced
-// to disk before it, and the symlink's directory after it; a power cut at any moment
-// leaves the old kiosk or the new one, whole.
+// one rename that swaps a new symlink with current (RENAME_EXCHANGE): the commit
+// point, after which the new link names the kiosk replaced and becomes previous.
+// Everything is synced to disk before it, and the symlinks' directory after it; a
+// power cut at any moment leaves the old kiosk or the new one, whole, and previous
+// never names the kiosk shown. Room is made before the copy, and a deploy that fails
+// removes what it made.
 #pragma once
 
 #include <functional>
@@ -39,7 +42,8 @@ struct DeployRequest {
 // Throws ToolError for what stops it (nothing changed unless it says so).
 int deploy_kiosk(const DeployRequest& request, const Say& say);
 
-// Switches current back to previous (and previous to what was current).
-void roll_back(const std::string& root, const std::optional<std::string>& conf, const Say& say);
+// Switches current back to previous (and previous to what was current), in one
+// step. 0: switched; 1: switched, but kiosk.conf not rewritten.
+int roll_back(const std::string& root, const std::optional<std::string>& conf, const Say& say);
 
 } // namespace tool

@@ -159,7 +159,11 @@ std::string first_text_row(const std::string& path) {
     if (!in) {
         return "(no text file)";
     }
-    KioskTextReader reader(std::string(std::istreambuf_iterator<char>(in), {}));
+    // The first row needs the file's head only (a device would never end).
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    KioskTextReader reader(head);
     const auto piece = reader.read(PANEL_PIECE_CHARACTERS);
     if (!piece) {
         return "(empty text)";
@@ -183,6 +187,9 @@ void draw_entry(Sheet& sheet, const PreviewRequest& request, const CatalogueEntr
                text_y, INK);
     sheet.text(first_text_row(path_in(request.directory, e.text_file())), x, text_y + GLYPH_HEIGHT,
                DIM);
+    if (static_cast<std::size_t>(e.number) < request.source_outlines.size()) {
+        sheet.text(request.source_outlines[e.number], x, text_y + 2 * GLYPH_HEIGHT, DIM);
+    }
 }
 
 } // namespace
@@ -271,12 +278,14 @@ Preview make_preview(const PreviewRequest& request) {
 
 Preview make_build_preview(const std::string& directory, const std::string& out_dir,
                            const std::string& map, const std::string& catalogue,
-                           const std::string& kiosk, const CheckReport& check) {
+                           const std::string& kiosk, const CheckReport& check,
+                           std::vector<std::string> source_outlines) {
     // Kept with the build's cache.
     constexpr const char* THUMBNAILS = ".vgakiosk-thumbnails";
     return make_preview({directory, map, catalogue, kiosk, 1,
                          (fs::path(out_dir) / THUMBNAILS).string(),
-                         (fs::path(directory) / THUMBNAILS).string(), &check, 0, out_dir});
+                         (fs::path(directory) / THUMBNAILS).string(), &check, 0, out_dir,
+                         std::move(source_outlines)});
 }
 
 } // namespace tool

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "content/check.h"
 #include "image/rgb_image.h"
@@ -23,6 +24,10 @@ struct PreviewRequest {
     const CheckReport* check = nullptr; // check's report on the kiosk, when already made
     std::size_t first_entry = 0;        // the first entry on the contact sheet
     std::string named_directory = {};   // the directory as the sheet names it; empty: directory
+    // Each entry's outline in the author's own map image, by entry number, as build
+    // knows it ("map.png x 139-157, y 145-159"), shown under the screen's; empty: not
+    // known.
+    std::vector<std::string> source_outlines = {};
 };
 
 struct Preview {
@@ -39,6 +44,7 @@ Preview make_preview(const PreviewRequest& request);
 // out_dir: the thumbnails of pictures that out_dir's preview had are taken over.
 Preview make_build_preview(const std::string& directory, const std::string& out_dir,
                            const std::string& map, const std::string& catalogue,
-                           const std::string& kiosk, const CheckReport& check);
+                           const std::string& kiosk, const CheckReport& check,
+                           std::vector<std::string> source_outlines = {});
 
 } // namespace tool

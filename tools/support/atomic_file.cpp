@@ -6,9 +6,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/tool_error.h"
 
@@ -82,12 +83,20 @@ std::string read_whole_file(const std::string& path) {
     if (!in) {
         throw ToolError(path + ": cannot read: " + reason());
     }
-    std::ostringstream content;
-    content << in.rdbuf();
+    std::string content;
+    std::vector<char> chunk(std::size_t{1} << 16);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        content.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (content.size() > READ_LIMIT_BYTES) {
+            throw ToolError(path + ": not read: it holds more than " +
+                            std::to_string(READ_LIMIT_BYTES >> 20) +
+                            " MB, more than any picture, text or kiosk file");
+        }
+    }
     if (in.bad()) {
         throw ToolError(path + ": cannot read: " + reason());
     }
-    return content.str();
+    return content;
 }
 
 } // namespace tool

@@ -2,6 +2,7 @@
 // which is then renamed over it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,7 +14,13 @@ namespace tool {
 void write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes);
 void write_file_atomically(const std::string& path, const std::string& text);
 
-// The whole file; throws ToolError naming path when it cannot be read.
+// More than any photograph, text or kiosk file that the tools are given: a larger
+// input (a device such as /dev/zero, a file named by mistake) is refused, not read
+// without end.
+constexpr std::size_t READ_LIMIT_BYTES = std::size_t{256} << 20;
+
+// The whole file; throws ToolError naming path when it cannot be read or holds more
+// than READ_LIMIT_BYTES.
 std::string read_whole_file(const std::string& path);
 
 } // namespace tool

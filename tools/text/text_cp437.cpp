@@ -183,9 +183,12 @@ TextConversion utf8_to_cp437(const std::string& utf8) {
         } else if (const char* plain = plain_form(c)) {
             if (*plain != '\0') {
                 ++result.lookalike_count;
-                if (std::none_of(result.lookalikes.begin(), result.lookalikes.end(),
-                                 [c](const auto& l) { return l.character == c; })) {
+                const auto known = std::find_if(result.lookalikes.begin(), result.lookalikes.end(),
+                                                [c](const auto& l) { return l.character == c; });
+                if (known == result.lookalikes.end()) {
                     result.lookalikes.push_back({line, c, plain});
+                } else {
+                    ++known->count;
                 }
             }
             result.cp437 += plain;
@@ -196,7 +199,7 @@ TextConversion utf8_to_cp437(const std::string& utf8) {
             ++column;
         } else {
             result.problems.push_back({line, "'" + utf8_of(c) + "' (" + code_point_name(c) +
-                                                 ") is not in code page 437"});
+                                                 ") is not in code page 437: it becomes '?'"});
             result.cp437 += '?';
             ++column;
         }
@@ -212,12 +215,17 @@ std::string lookalike_note(const TextConversion& conversion) {
         return "";
     }
     const int count = conversion.lookalike_count;
-    std::string note = std::to_string(count) + (count == 1 ? " character" : " characters") +
-                       " that code page 437 lacks became look-alikes:";
+    std::string note = count == 1 ? "1 character that code page 437 lacks became a look-alike:"
+                                  : std::to_string(count) +
+                                        " characters that code page 437 lacks became look-alikes:";
     for (std::size_t i = 0; i < conversion.lookalikes.size(); ++i) {
         const auto& l = conversion.lookalikes[i];
+        const std::string where =
+            l.count == 1
+                ? "line " + std::to_string(l.line)
+                : std::to_string(l.count) + " times, first on line " + std::to_string(l.line);
         note += std::string(i == 0 ? " " : ", ") + "'" + utf8_of(l.character) + "' as '" +
-                l.shown_as + "' (line " + std::to_string(l.line) + ")";
+                l.shown_as + "' (" + where + ")";
     }
     return note;
 }

@@ -29,16 +29,18 @@ struct TextConversion {
     };
     std::vector<Problem> problems; // characters that could not be converted
     struct Lookalike {
-        int line;
+        int line; // where it first stands
         char32_t character;
         std::string shown_as; // in code page 437
+        int count = 1;        // how often it stands in the text
     };
-    std::vector<Lookalike> lookalikes; // the first of each character given its look-alike
+    std::vector<Lookalike> lookalikes; // each character given its look-alike, once
     int lookalike_count = 0;           // all of them
 };
 
-// One line about the characters given look-alikes, "3 characters that code page 437
-// lacks became look-alikes: '—' as '-' (line 2), '“' as '"' (line 4)", or empty.
+// One line about the characters given look-alikes, every one of them counted: "3
+// characters that code page 437 lacks became look-alikes: '—' as '-' (2 times, first
+// on line 2), '“' as '"' (line 4)", or empty.
 std::string lookalike_note(const TextConversion& conversion);
 
 // UTF-8 text (a byte order mark at the start is dropped) into code page 437 with

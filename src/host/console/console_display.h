@@ -28,6 +28,8 @@ class ConsoleDisplay {
     ~ConsoleDisplay();
 
     int fd() const { return fd_; }
+    // The monitor's connector, for its power.
+    std::uint32_t connector() const { return connector_; }
     int width() const { return width_; }
     int height() const { return height_; }
     std::chrono::nanoseconds refresh_interval() const { return refresh_interval_; }

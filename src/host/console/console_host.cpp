@@ -7,12 +7,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "host/console/console_display.h"
 #include "host/console/console_input.h"
+#include "host/console/monitor_power.h"
+#include "host/console/opening_watch.h"
 #include "host/console/screen_server.h"
 #include "host/console/service_manager.h"
+#include "host/console/tv_power.h"
 #include "host/console/virtual_terminal.h"
 #include "host/frame.h"
 #include "host/input_queue.h"
@@ -21,6 +25,7 @@
 #include "host/process_end.h"
 #include "host/screen_changes.h"
 #include "kiosk_format/screen_socket.h"
+#include "opening_hours/hours_file.h"
 #include "platform/video_bios.h"
 
 namespace host {
@@ -37,6 +42,10 @@ constexpr auto INPUT_INTERVAL = std::chrono::milliseconds(4);
 // udev still has devices to set up, the display is looked for again this long.
 constexpr auto DEVICE_WAIT = std::chrono::seconds(15);
 constexpr auto DEVICE_RETRY = std::chrono::milliseconds(100);
+
+// While the monitor is lit the hours are looked at once a second: a change is seen
+// within it, at the cost of reading the clock.
+constexpr auto HOURS_LOOK_INTERVAL = std::chrono::seconds(1);
 
 bool udev_busy() {
     udev* u = udev_new();
@@ -75,6 +84,10 @@ class ConsoleHost final : public pc::Host {
     void serve_screen_socket();
     void sleep(const Sleep& sleep);
     [[noreturn]] void display_lost();
+    bool follow_hours();
+    void sleep_dark(Clock::time_point until);
+    void power_monitor(bool on);
+    [[noreturn]] void open_afresh();
 
     std::unique_ptr<ConsoleDisplay> display_;
     std::unique_ptr<VirtualTerminal> terminal_;
@@ -92,6 +105,15 @@ class ConsoleHost final : public pc::Host {
     Clock::time_point next_input_{};
     bool input_waits_ = false;  // the devices' fd was readable: read them at the next poll
     bool socket_waits_ = false; // the screen socket was ready: serve it at the next poll
+
+    OpeningWatch hours_;
+    HoursState hours_state_ = HoursState::open;
+    Clock::time_point next_hours_look_{};
+    bool monitor_on_ = true;
+    bool power_told_ = false; // the journal was told that the monitor's power cannot change
+    bool tv_wanted_ = false;  // the hours say "cec yes": the TV follows the monitor
+    std::unique_ptr<TvPower> tv_;
+    bool tv_told_ = false; // the journal was told that the TV does not answer
 };
 
 bool ConsoleHost::open(std::string& error) {
@@ -107,6 +129,15 @@ bool ConsoleHost::open(std::string& error) {
     }
     terminal_ = std::make_unique<VirtualTerminal>();
     screen_server_ = std::make_unique<ScreenServer>(screen_socket_path());
+    const opening_hours::HoursFile hours =
+        opening_hours::read_hours_file(opening_hours::HOURS_FILE);
+    if (!hours.error.empty()) {
+        std::fprintf(stderr, "vgakiosk: %s; the kiosk is open at all hours\n", hours.error.c_str());
+    } else if (hours.hours && !opening_hours::clock_is_set(std::time(nullptr))) {
+        std::fprintf(stderr, "vgakiosk: the clock is not set: the kiosk is open until it is\n");
+    }
+    hours_ = OpeningWatch(opening_hours::Schedule{hours.hours});
+    tv_wanted_ = hours.hours && hours.hours->cec;
     if (!devices_.open(why)) {
         std::fprintf(stderr, "vgakiosk: no mouse, touch screen or keyboard can be read (%s)\n",
                      why.c_str());
@@ -121,6 +152,9 @@ bool ConsoleHost::open(std::string& error) {
 // otherwise sleeps as plan_sleep says, on the devices and the display, and the next
 // call takes what arrived meanwhile.
 void ConsoleHost::serve(bool key_read) {
+    if (follow_hours()) {
+        return;
+    }
     ++polls_;
     const bool took = take_input();
     pacer_.note_poll(took, shown_.changed());
@@ -155,6 +189,9 @@ bool ConsoleHost::take_input() {
     bool took = false;
     for (const HostInput& input : input_.take(pacer_.now_ms(), polls_)) {
         pc_input_.apply(input, display_->view(), frame_.width, frame_.height);
+        if (is_press(input)) {
+            hours_.touched(Clock::now()); // a visitor keeps a screen lit after hours lit
+        }
         took = true;
     }
     return took;
@@ -216,6 +253,101 @@ void ConsoleHost::sleep(const Sleep& sleep) {
     }
 }
 
+// Outside the opening hours the monitor is off and the program is not shown: a poll
+// then sleeps until a touch or the next look at the hours. Returns whether it did so.
+bool ConsoleHost::follow_hours() {
+    const Clock::time_point clock = Clock::now();
+    if (hours_state_ != HoursState::dark && clock < next_hours_look_) {
+        return false;
+    }
+    const std::time_t now = std::time(nullptr);
+    const HoursState was = hours_state_;
+    hours_state_ = hours_.check(now, clock);
+    if (hours_state_ == HoursState::opening) {
+        open_afresh();
+    }
+    if (hours_state_ != HoursState::dark) {
+        next_hours_look_ = clock + HOURS_LOOK_INTERVAL;
+        power_monitor(true);
+        return false;
+    }
+    if (was == HoursState::open) {
+        char opens[40] = "a change of the hours";
+        if (const std::optional<std::time_t> at = hours_.opens_at()) {
+            std::tm tm{};
+            localtime_r(&*at, &tm);
+            std::strftime(opens, sizeof opens, "%Y-%m-%d %H:%M", &tm);
+        }
+        std::fprintf(stderr, "vgakiosk: closed until %s: the monitor is off\n", opens);
+    }
+    if (monitor_on_ && display_->busy()) {
+        // The swap under way ends first: a monitor off shows no blank to end it on.
+        pollfd swap{display_->fd(), POLLIN, 0};
+        if (::poll(&swap, 1, 100) == 1) {
+            display_->take_events();
+        }
+    }
+    power_monitor(false);
+    service_.resting(clock);
+    Clock::time_point until = hours_.dark_until(now, clock);
+    if (const auto beat = service_.next_beat(clock)) {
+        until = std::min(until, *beat);
+    }
+    sleep_dark(until);
+    return true;
+}
+
+// Sleeps on the devices alone: what they say while dark is not the program's, but a
+// press, a touch or a key lights the monitor.
+void ConsoleHost::sleep_dark(Clock::time_point until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+    pollfd devices{devices_.fd(), POLLIN, 0};
+    if (::poll(&devices, devices_.fd() >= 0 ? 1 : 0,
+               static_cast<int>(std::max<long>(0, left.count()))) > 0) {
+        InputQueue dark_input;
+        devices_.take(display_->width(), display_->height(), dark_input);
+        if (dark_input.holds_press()) {
+            hours_.touched(Clock::now());
+        }
+    }
+}
+
+void ConsoleHost::power_monitor(bool on) {
+    if (on == monitor_on_) {
+        return;
+    }
+    monitor_on_ = on;
+    std::string why;
+    if (!set_monitor_power(display_->fd(), display_->connector(), on, why) && !power_told_) {
+        std::fprintf(stderr, "vgakiosk: the monitor cannot be switched %s (%s)\n",
+                     on ? "on" : "off", why.c_str());
+        power_told_ = true;
+    }
+    // The CEC adapter is opened when first needed, at the first closing: a kiosk that
+    // starts while open shows its splash without waiting for the bus.
+    if (tv_wanted_ && !tv_) {
+        tv_ = std::make_unique<TvPower>();
+        if (!tv_->open(why)) {
+            std::fprintf(stderr, "vgakiosk: HDMI-CEC: %s; the monitor's DPMS alone\n", why.c_str());
+            tv_.reset();
+            tv_wanted_ = false;
+        }
+    }
+    if (tv_ && !tv_->set(on) && !tv_told_) {
+        std::fprintf(stderr, "vgakiosk: HDMI-CEC: the TV does not answer\n");
+        tv_told_ = true;
+    }
+}
+
+// At opening the kiosk starts afresh as after a visitor's Esc: the program ends and
+// the service starts it again, at its splash and browser, with its kiosk read anew
+// (a deploy made overnight included) and nothing kept of the day before.
+void ConsoleHost::open_afresh() {
+    std::fprintf(stderr, "vgakiosk: open: the kiosk starts afresh\n");
+    power_monitor(true);
+    power_off(0);
+}
+
 void ConsoleHost::display_lost() {
     std::fprintf(stderr, "vgakiosk: the display has gone away\n");
     std::fflush(stdout);
@@ -224,6 +356,7 @@ void ConsoleHost::display_lost() {
 
 // The monitor and the terminal as they were before the kiosk, then the end.
 void ConsoleHost::power_off(int status) {
+    tv_.reset();
     display_.reset();
     terminal_.reset();
     end_process(status);

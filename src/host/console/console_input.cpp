@@ -18,8 +18,10 @@ namespace host {
 namespace {
 
 // The service user may open the devices through its group; no session lends them.
+// Only to read, whatever libinput asks for: the kiosk sets no keyboard LEDs, and a
+// device it cannot write to cannot be made to type into another console.
 int open_device(const char* path, int flags, void*) {
-    const int fd = ::open(path, flags | O_CLOEXEC);
+    const int fd = ::open(path, (flags & ~O_ACCMODE) | O_RDONLY | O_CLOEXEC);
     return fd < 0 ? -errno : fd;
 }
 

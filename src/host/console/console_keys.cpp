@@ -3,20 +3,14 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include "host/bios_keys.h"
-#include "host/code_page.h"
 
 namespace host {
 
 namespace {
 
-struct ConsoleKey {
-    std::uint32_t keysym;
-    std::string_view bios_name;
-};
-
 // The keypad's keys give the same codes as the keys they stand for; with Num Lock on
 // they type digits instead.
-constexpr ConsoleKey CONSOLE_KEYS[] = {
+constexpr HostKey<std::uint32_t> CONSOLE_KEYS[] = {
     {XKB_KEY_Escape, "esc"},     {XKB_KEY_Return, "enter"},
     {XKB_KEY_KP_Enter, "enter"}, {XKB_KEY_BackSpace, "backspace"},
     {XKB_KEY_Tab, "tab"},        {XKB_KEY_ISO_Left_Tab, "tab"},
@@ -44,18 +38,9 @@ std::vector<HostInput> console_key_inputs(std::uint32_t keysym, std::string_view
     if (ctrl && (keysym == XKB_KEY_c || keysym == XKB_KEY_C)) {
         return {InterruptInput{}};
     }
-    if (ctrl || alt) {
-        return {};
-    }
-    for (const ConsoleKey& key : CONSOLE_KEYS) {
-        if (key.keysym == keysym) {
-            const BiosKey* bios = bios_key_named(key.bios_name);
-            return {KeyInput{bios->ascii, bios->scan}};
-        }
-    }
     std::vector<HostInput> inputs;
-    for (const std::uint8_t code : cp437_codes(text)) {
-        inputs.push_back(KeyInput{code, 0});
+    for (const KeyInput& key : pc_keys_of(CONSOLE_KEYS, keysym, text, ctrl || alt)) {
+        inputs.push_back(key);
     }
     return inputs;
 }

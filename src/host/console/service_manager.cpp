@@ -48,6 +48,12 @@ void ServiceManager::frame_shown(bool graphics) {
     graphics_shown_ = graphics_shown_ || graphics;
 }
 
+void ServiceManager::resting(PaceClock::time_point now) {
+    due_since_.reset();
+    graphics_shown_ = true;
+    heartbeat(now, true);
+}
+
 void ServiceManager::heartbeat(PaceClock::time_point now, bool display_idle) {
     if (!ready_ && graphics_shown_ && display_idle) {
         sd_notify(0, "READY=1");

@@ -30,6 +30,11 @@ class ServiceManager {
     void frame_due(PaceClock::time_point now);
     void frame_shown(bool graphics);
 
+    // The monitor is off on purpose (outside the opening hours): nothing waits to be
+    // shown, the kiosk is up though its splash may never have been on the monitor,
+    // and the loop's beat still feeds the watchdog.
+    void resting(PaceClock::time_point now);
+
     // The main loop's beat. display_idle: no swap waits for its blank, so what was
     // last shown is on the monitor. Says READY=1 once the first graphics frame is on
     // the monitor, and feeds the watchdog while frames are shown as they come due.

@@ -1,22 +1,16 @@
 #include "host/window/window_input.h"
 
-#include <array>
 #include <cstdint>
 
 #include "host/bios_keys.h"
-#include "host/code_page.h"
 
 namespace host {
 
 namespace {
 
-// The keys that give no text, by their names in the BIOS table. Printable characters
-// come from text input events instead, so that the keyboard layout is honoured.
-struct WindowKey {
-    SDL_Keycode key;
-    const char* bios_name;
-};
-constexpr std::array<WindowKey, 25> WINDOW_KEYS = {{
+// The keys that give no text. Printable characters come from text input events
+// instead, so that the keyboard layout is honoured.
+constexpr HostKey<SDL_Keycode> WINDOW_KEYS[] = {
     {SDLK_ESCAPE, "esc"},     {SDLK_RETURN, "enter"},
     {SDLK_KP_ENTER, "enter"}, {SDLK_BACKSPACE, "backspace"},
     {SDLK_TAB, "tab"},        {SDLK_UP, "up"},
@@ -30,7 +24,7 @@ constexpr std::array<WindowKey, 25> WINDOW_KEYS = {{
     {SDLK_F6, "f6"},          {SDLK_F7, "f7"},
     {SDLK_F8, "f8"},          {SDLK_F9, "f9"},
     {SDLK_F10, "f10"},
-}};
+};
 
 int driver_button(std::uint8_t sdl_button) {
     switch (sdl_button) {
@@ -56,8 +50,8 @@ void WindowInput::deliver(const SDL_Event& event, SDL_Window* window, InputQueue
         key_pressed(event.key.keysym, queue);
         break;
     case SDL_TEXTINPUT:
-        for (const std::uint8_t code : cp437_codes(event.text.text)) {
-            queue.push(KeyInput{code, 0});
+        for (const KeyInput& key : pc_keys_of(nullptr, event.text.text, false)) {
+            queue.push(key);
         }
         break;
     // Mouse events that SDL makes up from touches are left out: the fingers below
@@ -105,15 +99,10 @@ void WindowInput::key_pressed(const SDL_Keysym& key, InputQueue& queue) {
         queue.push(InterruptInput{});
         return;
     }
-    if ((key.mod & (KMOD_CTRL | KMOD_ALT)) != 0) {
-        return;
-    }
-    for (const WindowKey& window_key : WINDOW_KEYS) {
-        if (window_key.key == key.sym) {
-            const BiosKey* bios = bios_key_named(window_key.bios_name);
-            queue.push(KeyInput{bios->ascii, bios->scan});
-            return;
-        }
+    const bool modified = (key.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+    // The text a key types comes in its own event.
+    for (const KeyInput& code : pc_keys_of(WINDOW_KEYS, key.sym, "", modified)) {
+        queue.push(code);
     }
 }
 

@@ -49,13 +49,14 @@ int line_of(const std::string& manifest, const std::string& text) {
                : 1 + static_cast<int>(std::count(manifest.begin(), manifest.begin() + at, '\n'));
 }
 
-// A small source folder: a map of 460x460 (shown at half size), three places.
+// A small source folder: a map of 460x460 (shown at half size) in browser colour 2,
+// three places.
 struct Source {
     TempDir dir;
     std::string manifest;
 
     explicit Source(const std::string& places) {
-        write_flat_png(dir.file("map.png"), 460, 460, 40, 160, 60);
+        write_flat_png(dir.file("map.png"), 460, 460, 0, 170, 0);
         write_flat_png(dir.file("photos/a.png"), 64, 40, 200, 100, 50);
         write_flat_png(dir.file("photos/b.png"), 64, 40, 20, 100, 250);
         fs::create_directories(dir.file("texts"));
@@ -164,7 +165,7 @@ text = "Sand."
     for (const Expected& e : {
              Expected{"Beach", line_of(source.manifest, "photo = \"photos/b.png\"") - 1,
                       "the text has 14 lines once wrapped at 74 columns and the panel shows 11: "
-                      "cut from 'Line 12'"},
+                      "the lines from 'Line 12' on are left out"},
              Expected{"Reef", line_of(source.manifest, "outline = [400"),
                       "reaches outside the map image, 460x460 pixels"},
              Expected{"Dunes", dunes, "shares its left (screen x 101) with place 'Beach'"},
@@ -177,6 +178,16 @@ text = "Sand."
     }
     // Check's own wording of the shared bound, by catalogue line, is not repeated.
     EXPECT_EQ(std::string::npos, warnings.find("of entry")) << warnings;
+}
+
+// A strip's text is quoted as the author wrote it, not in the kiosk's code page.
+TEST(Build, AStripTooLongIsQuotedInUtf8) {
+    Source source(std::string("title_strip = { text = \"MUS\u00C9E DES ALPES DU NORD\" }\n") +
+                  GOOD_PLACES);
+    const std::string all = joined(source.build().messages);
+    EXPECT_NE(std::string::npos,
+              all.find("the text 'MUS\u00C9E DES ALPES DU NORD' is 23 characters; 14 fit there"))
+        << all;
 }
 
 // The move that the report proposes mends the shared bound, and makes no other.

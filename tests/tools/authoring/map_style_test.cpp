@@ -1,5 +1,6 @@
 // A photograph as the map: build dithers it in the browser colours, keeping off the
-// outline colours, and says so; a drawn map stays flat; map_style chooses.
+// outline colours, and says so; a drawn map stays flat, its colours told with what
+// each became; map_style chooses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <random>
 
 #include "authoring/build.h"
+#include "content/map_style.h"
 #include "image/colour_space.h"
 #include "image/image_io.h"
 #include "image/palette.h"
@@ -84,7 +86,10 @@ TEST(MapStyle, PhotographsAreDitheredDrawnMapsKeptFlatAndTheManifestChooses) {
         {"a photograph", true, "", true,
          "dithered in the browser colours (less the outline colours"
          " 4 and 14): the map image looks like a photograph"},
-        {"a drawn map", false, "", false, ""},
+        // A drawn map's colours are kept flat, and what each became is told.
+        {"a drawn map", false, "", false,
+         "colour (150, 150, 150), 100 % of the map image, became browser colour 0, "
+         "(105, 105, 105)"},
         {"a photograph kept flat", true, "map_style = \"flat\"", false, ""},
         {"a drawn map dithered", false, "map_style = \"dithered\"", true, ""},
     };
@@ -113,6 +118,38 @@ TEST(MapStyle, PhotographsAreDitheredDrawnMapsKeptFlatAndTheManifestChooses) {
         EXPECT_EQ(note, note_of(again.result)) << c.what;
         EXPECT_EQ(built.map, again.map) << c.what;
     }
+}
+
+// The main colours that change are named, most used first; small ones (the edges of
+// a drawing) and browser colours drawn exactly are not.
+TEST(MapStyle, AFlatMapNamesItsMainColoursThatChange) {
+    RgbImage image(100, 100);
+    for (int i = 0; i < 100 * 100; ++i) {
+        const int x = i % 100;
+        // 60 % a lake blue, 30 % browser colour 2 exactly, 9.5 % a light green, the rest
+        // a few pixels of an edge colour.
+        const std::uint8_t lake[3] = {40, 90, 200}, green[3] = {0, 170, 0},
+                           light[3] = {150, 220, 120}, edge[3] = {7, 7, 7};
+        const std::uint8_t* c = x < 60 ? lake : x < 90 ? green : i < 9995 ? light : edge;
+        std::copy_n(c, 3, &image.rgb[3 * static_cast<std::size_t>(i)]);
+    }
+    const auto changes = flat_map_colour_changes(image, 5);
+    ASSERT_EQ(2u, changes.size());
+    EXPECT_EQ(60, changes[0].percent);
+    EXPECT_EQ(40, changes[0].rgb[0]);
+    EXPECT_EQ(10, changes[1].percent);
+    EXPECT_EQ(150, changes[1].rgb[0]);
+    for (const auto& change : changes) {
+        EXPECT_TRUE(describe(change).starts_with("colour (" + std::to_string(change.rgb[0]) + ", "))
+            << describe(change);
+        EXPECT_TRUE(describe(change).ends_with(
+            ", became browser colour " + std::to_string(change.browser_colour) + ", (" +
+            std::to_string(browser_palette().colours[change.browser_colour].rgb8[0]) + ", " +
+            std::to_string(browser_palette().colours[change.browser_colour].rgb8[1]) + ", " +
+            std::to_string(browser_palette().colours[change.browser_colour].rgb8[2]) + ")"))
+            << describe(change);
+    }
+    EXPECT_EQ(1u, flat_map_colour_changes(image, 1).size()) << "at most as many as asked";
 }
 
 TEST(MapStyle, AnUnknownStyleIsRefusedAtItsLine) {

@@ -2,6 +2,7 @@
 // (for a build, its OUT_DIR, not where it was made), and every finding whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -60,6 +61,34 @@ TEST(PreviewSheet, NamesTheDirectoryItIsToldAndWrapsLongFindings) {
         .put('\x10');
     const int wrapped = finding_rows(preview(demo.kiosk, ""));
     EXPECT_GT(wrapped - clean, 2 * 16);
+}
+
+// Build gives each outline in the author's map pixels too: a third row under each
+// entry, in room the cell has already, and only there.
+TEST(PreviewSheet, ShowsTheOutlinesInTheSourceMapsPixelsWhenGiven) {
+    const TempDir dir;
+    const demo::DemoBuild demo = demo::write_demo_kiosk(dir.path());
+    PreviewRequest request{demo.kiosk, demo::MAP_NAME, demo::CATALOGUE_NAME, VGAKIOSK_BINARY, 1, {},
+                           {}};
+    const RgbImage plain = make_preview(request).sheet;
+    request.source_outlines = {"map.png x 139-157, y 145-159"};
+    const RgbImage with = make_preview(request).sheet;
+    ASSERT_EQ(plain.width, with.width);
+    ASSERT_EQ(plain.height, with.height);
+    // The rows that differ: one text row of the 16-pixel font, under entry 0 alone.
+    int first = -1, last = -1, right = -1;
+    for (int y = 0; y < plain.height; ++y) {
+        for (int x = 0; x < plain.width; ++x) {
+            if (!std::equal(plain.at(x, y), plain.at(x, y) + 3, with.at(x, y))) {
+                first = first < 0 ? y : first;
+                last = y;
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(first, 0) << "the outline is drawn";
+    EXPECT_LT(last - first, 16);
+    EXPECT_LT(right, plain.width / 4) << "in the first cell";
 }
 
 } // namespace

@@ -209,6 +209,46 @@ TEST_P(Check, FindsTheProblem) {
     EXPECT_LE(GetParam().severity == Severity::error ? 2 : 1, exit_status(report)) << all;
 }
 
+// The closing line tells errors that stop the kiosk at start from those it runs with.
+TEST(CheckSummary, SaysWhetherTheKioskWillStart) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir&)> damage;
+        const char* ending;
+    };
+    const char* const not_start = "the kiosk will not start";
+    const char* const runs = "the kiosk will run, with the faults above";
+    for (const Case& c : {
+             Case{"no splash",
+                  [](const TempDir& d) { std::filesystem::remove(d.file("first.vga")); },
+                  not_start},
+             Case{"no map", [](const TempDir& d) { std::filesystem::remove(d.file("map.vga")); },
+                  not_start},
+             Case{"a catalogue refused", [](const TempDir& d) { catalogue(d, "2\r\n40,10\r\n"); },
+                  not_start},
+             Case{"no text for entry 0",
+                  [](const TempDir& d) { std::filesystem::remove(d.file("A.txt")); }, not_start},
+             Case{"no text for entry 1",
+                  [](const TempDir& d) { std::filesystem::remove(d.file("B.txt")); }, runs},
+             Case{"no picture", [](const TempDir& d) { std::filesystem::remove(d.file("B.VGA")); },
+                  runs},
+             Case{"an outline off the map",
+                  [](const TempDir& d) {
+                      catalogue(d, replaced(GOOD_CATALOGUE, "40,10,50,20", "40,10,50,240"));
+                  },
+                  runs},
+         }) {
+        const TempDir dir;
+        write_good_kiosk(dir);
+        c.damage(dir);
+        const KioskFiles files{dir.path(), "map.vga", "cat.txt", {}};
+        const CheckReport report = check_kiosk(files);
+        const std::string line = summary(files, report);
+        EXPECT_EQ(2, exit_status(report)) << c.name << ": " << line;
+        EXPECT_TRUE(line.ends_with(c.ending)) << c.name << ": " << line;
+    }
+}
+
 TEST(CheckGoodKiosk, FindsNothing) {
     const TempDir dir;
     write_good_kiosk(dir);

@@ -40,11 +40,29 @@ TEST(TextToCp437, ReportsWhatItCannotConvertWithItsLine) {
     EXPECT_EQ("fine\r\n10 ?\r\nbad ? byte\r\n? arrow\r\n", result.cp437);
     ASSERT_EQ(3u, result.problems.size());
     EXPECT_EQ(2, result.problems[0].line);
-    EXPECT_NE(std::string::npos, result.problems[0].what.find("U+20AC"));
+    EXPECT_EQ("'\u20AC' (U+20AC) is not in code page 437: it becomes '?'", result.problems[0].what);
     EXPECT_EQ(3, result.problems[1].line);
     EXPECT_NE(std::string::npos, result.problems[1].what.find("FF"));
     // The arrow's glyph is byte 1Ah, which ends a DOS text file.
     EXPECT_EQ(4, result.problems[2].line);
+}
+
+// The note counts every character given a look-alike and names each kind of them.
+TEST(TextToCp437, TheLookalikeNoteCountsEveryOne) {
+    struct Case {
+        const char* utf8;
+        const char* note;
+    };
+    for (const Case& c : {
+             Case{"plain\n", ""},
+             Case{"a \u2014 b\n", "1 character that code page 437 lacks became a look-alike: "
+                                  "'\u2014' as '-' (line 1)"},
+             Case{"\u2014\n\u201C\n\u2014\n",
+                  "3 characters that code page 437 lacks became look-alikes: '\u2014' as '-' "
+                  "(2 times, first on line 1), '\u201C' as '\"' (line 2)"},
+         }) {
+        EXPECT_EQ(std::string(c.note), lookalike_note(utf8_to_cp437(c.utf8))) << c.utf8;
+    }
 }
 
 TEST(TextToCp437, EveryGlyphRoundTripsExceptTheBytesATextFileCannotHold) {

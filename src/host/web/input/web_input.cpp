@@ -1,43 +1,37 @@
 #include "host/web/input/web_input.h"
 
 #include "host/bios_keys.h"
-#include "host/code_page.h"
 
 namespace host {
 
 namespace {
 
-struct DomKey {
-    std::string_view dom;
-    std::string_view bios;
-};
-
 // KeyboardEvent.key values of the keys that give no printable character.
-constexpr DomKey DOM_KEYS[] = {{"Escape", "esc"},
-                               {"Esc", "esc"},
-                               {"Enter", "enter"},
-                               {"Backspace", "backspace"},
-                               {"Tab", "tab"},
-                               {"ArrowUp", "up"},
-                               {"ArrowDown", "down"},
-                               {"ArrowLeft", "left"},
-                               {"ArrowRight", "right"},
-                               {"Home", "home"},
-                               {"End", "end"},
-                               {"PageUp", "pgup"},
-                               {"PageDown", "pgdn"},
-                               {"Insert", "ins"},
-                               {"Delete", "del"},
-                               {"F1", "f1"},
-                               {"F2", "f2"},
-                               {"F3", "f3"},
-                               {"F4", "f4"},
-                               {"F5", "f5"},
-                               {"F6", "f6"},
-                               {"F7", "f7"},
-                               {"F8", "f8"},
-                               {"F9", "f9"},
-                               {"F10", "f10"}};
+constexpr HostKey<std::string_view> DOM_KEYS[] = {{"Escape", "esc"},
+                                                  {"Esc", "esc"},
+                                                  {"Enter", "enter"},
+                                                  {"Backspace", "backspace"},
+                                                  {"Tab", "tab"},
+                                                  {"ArrowUp", "up"},
+                                                  {"ArrowDown", "down"},
+                                                  {"ArrowLeft", "left"},
+                                                  {"ArrowRight", "right"},
+                                                  {"Home", "home"},
+                                                  {"End", "end"},
+                                                  {"PageUp", "pgup"},
+                                                  {"PageDown", "pgdn"},
+                                                  {"Insert", "ins"},
+                                                  {"Delete", "del"},
+                                                  {"F1", "f1"},
+                                                  {"F2", "f2"},
+                                                  {"F3", "f3"},
+                                                  {"F4", "f4"},
+                                                  {"F5", "f5"},
+                                                  {"F6", "f6"},
+                                                  {"F7", "f7"},
+                                                  {"F8", "f8"},
+                                                  {"F9", "f9"},
+                                                  {"F10", "f10"}};
 
 // One character of UTF-8: the key of a printable character.
 bool is_one_character(std::string_view text) {
@@ -56,22 +50,10 @@ bool is_ctrl_c(std::string_view dom_key, bool ctrl) {
 }
 
 std::vector<KeyInput> pc_keys_of(std::string_view dom_key, bool ctrl, bool alt, bool meta) {
-    if (ctrl || alt || meta) {
-        return {};
-    }
-    for (const DomKey& key : DOM_KEYS) {
-        if (key.dom == dom_key) {
-            const BiosKey* bios = bios_key_named(key.bios);
-            return {KeyInput{bios->ascii, bios->scan}};
-        }
-    }
-    std::vector<KeyInput> keys;
-    if (is_one_character(dom_key)) {
-        for (const std::uint8_t code : cp437_codes(dom_key)) {
-            keys.push_back(KeyInput{code, 0});
-        }
-    }
-    return keys;
+    // The key of a printable character is that character; other names ("Shift",
+    // "Dead", "F11") type nothing.
+    const std::string_view text = is_one_character(dom_key) ? dom_key : std::string_view{};
+    return pc_keys_of(DOM_KEYS, dom_key, text, ctrl || alt || meta);
 }
 
 } // namespace host

@@ -150,5 +150,24 @@
       setTimeout(boot, RESTART_AFTER_MS);
     });
   }
-  boot();
+
+  // Opened as a file, the page may not read the kiosk's files (browsers fetch them
+  // only over http): it says so, and how to serve it, rather than stay black.
+  function sayServeOverHttp() {
+    const notice = document.createElement('p');
+    notice.id = 'notice';
+    notice.textContent =
+      'This kiosk is a web site, opened here as a file: the browser does not let the ' +
+      'page read the kiosk\'s files that way, so its screen stays black.\n\n' +
+      'Serve this folder over http and open it there, for example:\n' +
+      '  python3 -m http.server --bind 127.0.0.1 --directory FOLDER 8000\n' +
+      'then http://127.0.0.1:8000/';
+    document.body.appendChild(notice);
+  }
+
+  if (location.protocol === 'file:') {
+    sayServeOverHttp();
+  } else {
+    boot();
+  }
 })();
