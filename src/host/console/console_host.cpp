@@ -80,7 +80,8 @@ void ConsoleHost::open() {
 void ConsoleHost::serve(bool key_read) {
     ++polls_;
     const bool took = take_input();
-    pacer_.note_poll(took, shown_.changed());
+    // A screen that no monitor shows keeps no poll short.
+    pacer_.note_poll(took, displays_.display() != nullptr && shown_.changed());
     if (displays_.follow(std::exchange(displays_changed_, false), Clock::now())) {
         shown_ = ShownScreen{}; // a display new to the kiosk shows it whole
     }
