@@ -18,10 +18,11 @@ from qemu_machine import Machine, Timeout, wait_until
 # boot test's usual time; a slower guest is given as many times longer.
 DISPLAY_BACK_S = 2
 # The card hot-added: QEMU's secondary standard VGA (bochs-drm too), its monitor
-# 4:3 where the first's is 16:10, on a PCI Express port that takes it.
-SECOND_CARD = {"driver": "secondary-vga", "id": "second", "bus": "hotplug", "xres": 1024,
+# 4:3 where the first's is 16:10, on a PCI Express port with room for its 16 MB of
+# video memory.
+SECOND_CARD = {"driver": "secondary-vga", "id": "second", "bus": "spare-port", "xres": 1024,
                "yres": 768}
-HOTPLUG_PORT = ["-device", "pcie-root-port,id=hotplug,chassis=1,slot=1"]
+HOTPLUG_PORT = ["-device", "pcie-root-port,id=spare-port,chassis=1,slot=1,pref32-reserve=32M"]
 # A display that answers this long after multi-user.target is late: the kiosk gave
 # up after 15 s and was restarted every 5 s before.
 LATE_DISPLAY_S = 60
@@ -188,8 +189,8 @@ class DisplayScenarios:
 
     def scenario_display_replaced(self, machine):
         """In the late display's machine (booted for it where no other left it): a
-        second card hot-added, of another mode,
-        and the first card's driver let go: the kiosk moves to the second card's
+        second card of another mode hot-added, where the kiosk stays on the first,
+        then the first card's driver let go: the kiosk moves to the second card's
         monitor within seconds, letterboxed for its 4:3 mode, never restarted."""
         if machine is None or not getattr(machine, "hotplug_port", False):
             if machine is not None:
@@ -197,22 +198,26 @@ class DisplayScenarios:
             machine = self.late_display("display-replaced")
             if machine is None:
                 return None
+        path = os.path.join(self.work, "shown-%s-second.ppm" % machine.name)
+
+        def on_second():
+            machine.qmp("screendump", filename=path, device=SECOND_CARD["id"])
+            display = screens.read_ppm(path)
+            return ((display.width, display.height) == (1024, 768) and
+                    any(screens.shows(display, expected) for expected in self.attract))
         try:
             before = self.unit_state(machine)
             machine.qmp("device_add", **SECOND_CARD)
             wait_until("the second card's display device", 60, lambda: machine.shell(
                 "test -e /dev/dri/card1", check=False)[1] == 0, 0.5)
+            time.sleep(1)
+            self.check("display replaced: the kiosk stays on the first card's monitor",
+                       self.wait_for_kiosk_screen(machine, self.attract, 10, "first-card")
+                       is not None and not on_second())
             first, _ = machine.shell("basename $(readlink -f /sys/class/drm/card0/device)")
             machine.shell("echo %s > /sys/bus/pci/drivers/bochs-drm/unbind" % first.strip())
             unbound = time.monotonic()
             limit = self.display_back_limit(machine)
-            path = os.path.join(self.work, "shown-%s-second.ppm" % machine.name)
-
-            def on_second():
-                machine.qmp("screendump", filename=path, device=SECOND_CARD["id"])
-                display = screens.read_ppm(path)
-                return ((display.width, display.height) == (1024, 768) and
-                        any(screens.shows(display, expected) for expected in self.attract))
             try:
                 wait_until("the kiosk on the second card", limit + 10, on_second, 0.1)
                 moved = time.monotonic() - unbound
