@@ -65,11 +65,13 @@ class DisplayScenarios:
         back (bind): the same place on the screen within seconds, the same kiosk
         process, no restart. Goes on in the machine given, else boots its own."""
         bt = self.boot_test()
-        expected = self.expected["first"]
         if machine is None:
             machine = self.boot(self.disk("display-unbound"))
         try:
             machine.login(120)
+            # The kiosk deployed: the power cuts may have left the other one.
+            deployed = self.deployed(machine)
+            expected = self.expected[deployed[1] if deployed else "first"]
             # A visitor's place: from a fresh start, the attract show's first picture
             # clicked away and the lighthouse chosen. The browser then stays as it is
             # for its idle limit of 300 s.
