@@ -37,8 +37,8 @@ class DisplayScenarios:
     """Scenarios for Run (boot_test.py): its machines, screens and checks."""
 
     def boot_test(self):
-        """The module of the boot test that runs these scenarios, for its constants."""
-        return sys.modules[type(self).__module__]
+        """boot_test.py's module, run or imported, for its constants."""
+        return sys.modules.get("boot_test") or sys.modules["__main__"]
 
     def display_back_limit(self, machine):
         return DISPLAY_BACK_S * max(1, machine.multi_user_at / self.boot_test().USUAL_BOOT_S)
