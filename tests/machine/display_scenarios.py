@@ -170,7 +170,7 @@ class DisplayScenarios:
             self.check("late display: one line in the journal says it waits",
                        journal.count("vgakiosk: no display yet") == 1 and
                        journal.count("vgakiosk:") == 1, journal[-800:])
-            attract = self.attract = self.attract_screens()
+            attract = self.attract = self.attract_screens(disk)
             machine.shell("modprobe bochs")
             loaded = time.monotonic()
             limit = self.display_back_limit(machine)
@@ -240,10 +240,10 @@ class DisplayScenarios:
             raise
         return machine
 
-    def attract_screens(self):
+    def attract_screens(self, disk):
         """Every screen of the attract show's first minutes, as the headless host
-        shows them."""
-        out = os.path.join(self.work, "expected-attract")
+        shows them (made for the disk's machine: machines run side by side)."""
+        out = os.path.join(self.work, "expected-attract-" + disk)
         os.makedirs(out, exist_ok=True)
         steps = [("s%03d" % second, "wait %d\n" % ATTRACT_STEP_S)
                  for second in range(0, ATTRACT_SECONDS, ATTRACT_STEP_S)]
