@@ -28,6 +28,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screens  # noqa: E402
 from hours_scenarios import HoursScenarios  # noqa: E402
+from display_scenarios import DisplayScenarios  # noqa: E402
 from qemu_machine import Machine, Timeout, wait_until  # noqa: E402
 
 COMMAND = ["island.vga", "catalogue.txt", "1"]
@@ -79,7 +80,7 @@ COMMITTED = r" is now kiosk-"
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-class Run(HoursScenarios):
+class Run(HoursScenarios, DisplayScenarios):
     def __init__(self, args):
         self.args = args
         self.work = os.path.abspath(args.work)
@@ -538,7 +539,7 @@ class Run(HoursScenarios):
 
 
 # The scenarios that go on in the machine that the one before them left running.
-GOES_ON = {"power_cuts", "opening_hours"}
+GOES_ON = {"power_cuts", "opening_hours", "display_unbound", "display_replaced"}
 
 
 def run_scenarios(run, names):
@@ -643,7 +644,8 @@ def main():
     parser.add_argument("build")
     parser.add_argument("work")
     parser.add_argument("--figures")
-    parser.add_argument("--only", default="power_on,power_cuts,opening_hours,readme")
+    parser.add_argument("--only", default="power_on,display_unbound,power_cuts,opening_hours,"
+                        "readme,display_late,display_replaced")
     args = parser.parse_args()
     args.arch = "amd64"
     # Ended from outside (a stage's time limit), the run still powers its machines off.
