@@ -41,9 +41,6 @@ constexpr ConsoleKey CONSOLE_KEYS[] = {
 
 std::vector<HostInput> console_key_inputs(std::uint32_t keysym, std::string_view text, bool ctrl,
                                           bool alt) {
-    if (ctrl && (keysym == XKB_KEY_c || keysym == XKB_KEY_C)) {
-        return {InterruptInput{}};
-    }
     if (ctrl || alt) {
         return {};
     }
