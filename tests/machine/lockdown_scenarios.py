@@ -67,9 +67,10 @@ class LockdownScenarios:
 
     def kiosk_state(self, machine):
         """The kiosk's unit: its state, its main process and its restarts so far."""
-        output, _ = machine.shell("systemctl show -P ActiveState,MainPID,NRestarts vgakiosk "
-                                  "| tr '\\n' ' '")
-        return tuple(output.split())
+        output, _ = machine.shell("systemctl show -p ActiveState -p MainPID -p NRestarts "
+                                  "vgakiosk")
+        values = dict(line.split("=", 1) for line in output.split() if "=" in line)
+        return values.get("ActiveState"), values.get("MainPID"), values.get("NRestarts")
 
     def scenario_lockdown(self, machine):
         """The keys a visitor may press, in the machine of the scenario before, else
@@ -103,7 +104,7 @@ class LockdownScenarios:
             "cat /proc/sys/kernel/sysrq; "
             "systemctl is-enabled getty@tty2 getty-static ctrl-alt-del.target; "
             "systemctl is-active vgakiosk-console-lock; "
-            "ps -eo tty=,comm= | grep -c '^tty[0-9].*getty'; true")
+            "systemctl list-units --no-legend --plain 'getty@*' 'autovt@*' | wc -l")
         self.check("lockdown: SysRq off, no login on tty2 to tty6, Ctrl-Alt-Del masked, "
                    "the console locked", output.split() == [
                        "0", "masked", "masked", "masked", "active", "0"], output)
