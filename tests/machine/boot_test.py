@@ -378,11 +378,12 @@ class Run(LockdownScenarios):
         except Timeout:
             tried = False
         journal, _ = machine.shell(retries)
+        states, _ = machine.shell("systemctl is-failed vgakiosk; "
+                                  "systemctl is-active vgakiosk-console-lock", check=False)
         self.check("broken kiosk: tried again after 60 s, the reason in the journal again, "
-                   "still stopped",
-                   tried and "trying again in 60 s" in journal and machine.shell(
-                       "systemctl is-failed vgakiosk", check=False)[0].strip() == "failed",
-                   journal[-1000:])
+                   "still stopped, the console still locked",
+                   tried and "trying again in 60 s" in journal and
+                   states.split() == ["failed", "active"], states + journal[-1000:])
         machine.shell("cp %s/first.vga /srv/vgakiosk/broken/" % good.strip())
         back = self.wait_for_screen(machine, self.expected["first"]["splash"], 90, "mended")
         self.check("broken kiosk: back by itself once its first.vga is back on disk",

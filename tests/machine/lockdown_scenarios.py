@@ -184,6 +184,11 @@ class LockdownScenarios:
         (kept open here, as the image has no login there); started again, the kiosk
         is back, on tty1."""
         machine.shell("systemctl stop vgakiosk && (sleep 60 </dev/tty2 &)")
+        # What a login prompt would show is seen as text on the console.
+        machine.shell("printf '\\nDebian GNU/Linux 12 vgakiosk tty1\\n\\nvgakiosk login: ' "
+                      ">/dev/tty1")
+        self.check("a login prompt's text on the console is seen",
+                   text_on_console(self.screen(machine, "prompt")))
         lock, _ = machine.shell("systemctl is-active vgakiosk-console-lock", check=False)
         self.chord(machine, ("ctrl", "alt", "f2"))
         time.sleep(1)
