@@ -20,9 +20,6 @@ SYSRQ = [("alt", "sysrq", key) for key in ("k", "o", "b")]
 # Ctrl-C once a second this long: more than the unit's 135 s of its start limit.
 CTRL_C_S = 150
 
-# Whatever the restarts' 5 s gap shows, sampled this long after the kiosk ended.
-GAP_S = 8
-
 
 def pixels(display, step=2):
     """The display's pixels, every step-th of every step-th row, as (r, g, b)."""
@@ -133,6 +130,7 @@ class LockdownScenarios:
                 display = self.screen(machine, "gap")
                 texts += text_on_console(display)
                 return self.kiosk_state(machine)[2] != restarts and colourful(display)
+            # 5 s and a start: twice the time the Esc of the power-on scenario has.
             back = wait_until("the kiosk back after Esc", 30, restarted, 0.1)
         except Timeout:
             pass
