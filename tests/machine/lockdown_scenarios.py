@@ -110,6 +110,16 @@ class LockdownScenarios:
         """Every console switch while the kiosk runs, then Esc and the switches at once
         and all through the restarts' gap: the console in front stays tty1, the kiosk's,
         and no screen shows a login prompt."""
+        # The kiosk itself refuses, without the lock too, to a console that is there.
+        lock = "/usr/libexec/vgakiosk/vgakiosk-console-lock %s /dev/tty1"
+        machine.shell((lock % "unlock") + " && (sleep 30 </dev/tty2 &)")
+        for keys in SWITCHES:
+            self.chord(machine, keys)
+        time.sleep(1)
+        self.check("VT switch while the kiosk runs, unlocked: refused, the kiosk on screen",
+                   self.active_console(machine) == "tty1" and
+                   colourful(self.screen(machine, "unlocked")))
+        machine.shell(lock % "lock")
         machine.shell("mkdir -p /run/lockdown && (for i in $(seq 400); do "
                       "cat /sys/class/tty/tty0/active; sleep 0.1; done >/run/lockdown/active &)")
         for keys in SWITCHES:
