@@ -225,7 +225,6 @@ struct ConsoleKeyCase {
     const char* text;
     bool ctrl, alt;
     std::vector<std::pair<int, int>> codes; // ascii, scan
-    bool interrupt = false;
 };
 
 TEST(ConsoleKeys, KeysGiveTheCodesThePcKeyboardGave) {
@@ -247,8 +246,10 @@ TEST(ConsoleKeys, KeysGiveTheCodesThePcKeyboardGave) {
         {"Shift alone", XKB_KEY_Shift_L, "", false, false, {}},
         {"Ctrl-A", XKB_KEY_a, "\x01", true, false, {}},
         {"Alt-Esc", XKB_KEY_Escape, "\x1b", false, true, {}},
-        {"Ctrl-C", XKB_KEY_c, "\x03", true, false, {}, true},
-        {"Ctrl-C with Caps Lock", XKB_KEY_C, "\x03", true, false, {}, true},
+        // The kiosk's keyboard is the visitors': no key of it ends the kiosk at once.
+        {"Ctrl-C", XKB_KEY_c, "\x03", true, false, {}},
+        {"Ctrl-C with Caps Lock", XKB_KEY_C, "\x03", true, false, {}},
+        {"Ctrl-Alt-Del", XKB_KEY_Delete, "", true, true, {}},
     };
     for (const ConsoleKeyCase& c : cases) {
         std::vector<std::pair<int, int>> codes;
@@ -261,7 +262,7 @@ TEST(ConsoleKeys, KeysGiveTheCodesThePcKeyboardGave) {
             interrupt = interrupt || std::holds_alternative<host::InterruptInput>(input);
         }
         EXPECT_EQ(c.codes, codes) << c.what;
-        EXPECT_EQ(c.interrupt, interrupt) << c.what;
+        EXPECT_FALSE(interrupt) << c.what;
     }
 }
 
