@@ -10,8 +10,8 @@
 
 #include "app/startup.h"
 #include "host/command_line/host_options.h"
-#include "host/headless/headless_host.h"
 #include "host/console/console_host.h"
+#include "host/headless/headless_host.h"
 #include "host/window/window_host.h"
 #include "platform/adapter.h"
 #include "platform/host.h"
@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
         headless->start();
         machine_host = std::move(headless);
     } else {
-        machine_host = options.console ? host::open_console_host(error)
-                                       : host::open_window_host(options, error);
+        machine_host =
+            options.console ? host::open_console_host() : host::open_window_host(options, error);
         if (!machine_host) {
             return refuse(error, 1);
         }

@@ -5,7 +5,8 @@
 //   "screen\n"  -> "screen WIDTH HEIGHT\n", then WIDTH x HEIGHT pixels of 3 bytes (RGB),
 //                  top row first: the screen as the monitor shows it now, at the mode's
 //                  own resolution, letterbox aside (what a headless snapshot holds)
-//   "monitor\n" -> "monitor CONNECTOR WIDTHxHEIGHT@HZ\n": the output shown on
+//   "monitor\n" -> "monitor CONNECTOR WIDTHxHEIGHT@HZ\n": the output shown on, or
+//                  "monitor none\n" while the kiosk waits for a display
 //   anything else -> "error TEXT\n"
 #pragma once
 

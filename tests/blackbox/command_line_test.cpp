@@ -2,9 +2,13 @@
 // display, the option style, and the one line that says what is wrong.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "blackbox/harness.h"
 #include "blackbox/sample_kiosk.h"
@@ -18,6 +22,7 @@ using blackbox::lines;
 using blackbox::run_tool;
 using blackbox::RunResult;
 using Strings = std::vector<std::string>;
+using namespace std::chrono_literals;
 
 // No display to open: what needs none still works.
 class WithoutDisplay : public testing::Test {
@@ -66,18 +71,37 @@ TEST_F(WithoutDisplay, HelpAndVersionOfBothPrograms) {
     EXPECT_TRUE(contains(convert_help.out, "--kind KIND")) << convert_help.out;
 }
 
-// The console host on a machine with no display device (a build machine, a
-// container): one line that says so, status 1, and the program never runs.
-TEST_F(WithoutDisplay, TheConsoleHostWithNoDisplayDevice) {
+// The console host on a machine with no display device (a monitor answering late, a
+// driver loaded later): one line in the journal that it waits, and the kiosk runs
+// meanwhile, until SIGTERM ends it as Ctrl-C does; it never ends by itself for lack
+// of a display.
+TEST_F(WithoutDisplay, TheConsoleHostWaitsForADisplay) {
     if (std::filesystem::exists("/dev/dri")) {
         GTEST_SKIP() << "this machine has display devices; the kiosk would take one over";
     }
     KioskDir dir;
-    const RunResult run = blackbox::run_vgakiosk(dir, {"--console", "map.vga", "image.txt", "1"});
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(lines(run.err), 1) << run.err;
-    EXPECT_TRUE(run.err.starts_with("vgakiosk: no display can be opened (")) << run.err;
+    blackbox::write_sample_kiosk(dir);
+    Strings arguments = {"--console"};
+    for (const std::string& a : blackbox::sample_arguments(1)) {
+        arguments.push_back(a);
+    }
+    tool::ChildProcess kiosk(blackbox::command_line(VGAKIOSK_BINARY, arguments),
+                             dir.path().string());
+    const auto limit = std::chrono::steady_clock::now() + blackbox::hang_limit(30s);
+    // Where it would have given up before, it runs on.
+    const auto later = std::chrono::steady_clock::now() + 3s;
+    while (kiosk.running() && std::chrono::steady_clock::now() < limit &&
+           std::chrono::steady_clock::now() < later) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(kiosk.running()) << kiosk.error_output();
+    EXPECT_EQ(kiosk.error_output(),
+              "vgakiosk: no display yet (no display device with a KMS driver in /dev/dri); "
+              "the kiosk shows when one comes\n");
+    kiosk.send(SIGTERM);
+    ASSERT_TRUE(kiosk.finish(std::chrono::steady_clock::now() + blackbox::hang_limit(30s)));
+    EXPECT_EQ(kiosk.exit_status(), 0) << kiosk.error_output();
+    EXPECT_EQ(kiosk.output(), "Program terminated by user...");
 }
 
 // Help is a host option only where host options are: after them it is the program's.

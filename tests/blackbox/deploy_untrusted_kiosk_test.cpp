@@ -4,14 +4,17 @@
 // says why.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <linux/fs.h>
+#include <linux/openat2.h>
 #include <stop_token>
 #include <thread>
 
@@ -142,7 +145,22 @@ TEST(DeployUntrustedKiosk, AKioskChangedWhileItIsCopiedIsRefused) {
 
 // A symlink inside the kiosk is copied as the file it leads to, when that file is
 // the kiosk's own; every way out of the kiosk is refused.
+// Links are resolved beneath the kiosk by openat2, which Linux has had since 5.6 but
+// qemu-user, which runs the arm64 tests, does not know.
+bool has_openat2() {
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, ".", &how, sizeof how);
+    if (fd >= 0) {
+        ::close(static_cast<int>(fd));
+    }
+    return fd >= 0 || errno != ENOSYS;
+}
+
 TEST(DeployUntrustedKiosk, LinksAreFollowedOnlyInsideTheKiosk) {
+    if (!has_openat2()) {
+        GTEST_SKIP() << "the system has no openat2, which deploy follows links with";
+    }
     Kiosks kiosks;
     Machine machine;
     KioskDir outside;

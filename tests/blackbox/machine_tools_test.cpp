@@ -52,10 +52,10 @@ TEST(Screenshot, WhatTheKioskCannotGiveIsToldAndNothingWritten) {
     };
     const Case cases[] = {
         {"no kiosk running", {}, false, "no kiosk is running here"},
-        {"nothing shown yet",
-         {{"screen", "error nothing is shown yet\n"}},
+        {"nothing shown now",
+         {{"screen", "error nothing is shown now\n"}},
          true,
-         "the kiosk says: nothing is shown yet"},
+         "the kiosk says: nothing is shown now"},
         {"a reply cut short", {{"screen", "screen 2 2\nabc"}}, true, "came with 3 bytes, not 12"},
         {"a reply without its line", {{"screen", "screen 2 2"}}, true, "ended early"},
         {"no reply at all", {}, true, "ended early"},

@@ -1,5 +1,6 @@
-// The console host's choices that need no display: the output and mode, the display
-// controller, the screen drawn into the monitor's buffer, the keys.
+// The console host's choices that need no display: the output and mode, also when
+// the monitors change, the display controller, the rows each buffer lacks, the screen
+// drawn into the monitor's buffer, the keys.
 #include <gtest/gtest.h>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -9,6 +10,8 @@
 #include "host/console/console_keys.h"
 #include "host/console/letterbox.h"
 #include "host/console/output_choice.h"
+#include "host/console/stale_rows.h"
+#include "host/view.h"
 
 namespace {
 
@@ -26,14 +29,14 @@ TEST(ConsoleOutput, TheFirstConnectedMonitorInItsPreferredMode) {
         std::optional<std::pair<std::size_t, std::size_t>> chosen;
     };
     const Case cases[] = {
-        {"nothing connected", {{false, {vga}}, {false, {}}}, std::nullopt},
-        {"connected without modes", {{true, {}}}, std::nullopt},
-        {"the preferred mode, not the largest", {{true, {full_hd, native, vga}}}, {{0, 1}}},
+        {"nothing connected", {{1, false, {vga}}, {2, false, {}}}, std::nullopt},
+        {"connected without modes", {{1, true, {}}}, std::nullopt},
+        {"the preferred mode, not the largest", {{1, true, {full_hd, native, vga}}}, {{0, 1}}},
         {"no preferred mode: the largest, fastest",
-         {{true, {vga, full_hd, full_hd_fast}}},
+         {{1, true, {vga, full_hd, full_hd_fast}}},
          {{0, 2}}},
         {"the first connected output",
-         {{false, {native}}, {true, {vga}}, {true, {native}}},
+         {{1, false, {native}}, {2, true, {vga}}, {3, true, {native}}},
          {{1, 0}}},
     };
     for (const Case& c : cases) {
@@ -43,6 +46,69 @@ TEST(ConsoleOutput, TheFirstConnectedMonitorInItsPreferredMode) {
             EXPECT_EQ(c.chosen->first, choice->output) << c.what;
             EXPECT_EQ(c.chosen->second, choice->mode) << c.what;
         }
+    }
+}
+
+// The kernel says the outputs changed: the kiosk stays where it is while that output
+// and its mode are still the ones to take; else it is shown afresh on the output and
+// in the mode taken now, letterboxed for that mode; with no monitor left, on none.
+TEST(ConsoleOutput, OnAChangeTheOutputModeAndLetterboxFollowTheMonitor) {
+    const OutputMode xga{1024, 768, 60, true};
+    const OutputMode full_hd{1920, 1080, 60, true};
+    const OutputMode wxga{1280, 800, 60, true};
+    const OutputMode xga_offered{1024, 768, 60, false};
+    const std::vector<OutputInfo> before = {{1, true, {xga, xga_offered}}, {2, false, {}}};
+    struct Case {
+        const char* what;
+        std::vector<OutputInfo> after;
+        bool stays;
+        std::optional<std::uint32_t> output; // where it is shown then
+        host::ViewRect view;
+    };
+    const Case cases[] = {
+        {"the same monitor plugged back in", before, true, 1, {0, 0, 1024, 768}},
+        {"a second monitor plugged in",
+         {{1, true, {xga}}, {2, true, {full_hd}}},
+         true,
+         1,
+         {0, 0, 1024, 768}},
+        {"a wide monitor in its place",
+         {{1, true, {xga_offered, full_hd}}, {2, false, {}}},
+         false,
+         1,
+         {240, 0, 1440, 1080}},
+        {"a monitor 16:10 in its place",
+         {{1, true, {wxga}}, {2, false, {}}},
+         false,
+         1,
+         {107, 0, 1066, 800}},
+        {"the monitor moved to the other output",
+         {{1, false, {}}, {2, true, {wxga}}},
+         false,
+         2,
+         {107, 0, 1066, 800}},
+        {"the monitor unplugged", {{1, false, {}}, {2, false, {}}}, false, std::nullopt, {}},
+        {"the device gone: no outputs", {}, false, std::nullopt, {}},
+    };
+    const auto first = host::choose_output(before);
+    ASSERT_TRUE(first.has_value());
+    const std::uint32_t shown = before[first->output].id;
+    const OutputMode shown_mode = before[first->output].modes[first->mode];
+    for (const Case& c : cases) {
+        const auto choice = host::choose_output(c.after, shown);
+        ASSERT_EQ(c.output.has_value(), choice.has_value()) << c.what;
+        if (!choice) {
+            continue;
+        }
+        const OutputInfo& output = c.after[choice->output];
+        const OutputMode& mode = output.modes[choice->mode];
+        EXPECT_EQ(*c.output, output.id) << c.what;
+        EXPECT_EQ(c.stays, output.id == shown && mode == shown_mode) << c.what;
+        const host::ViewRect view = host::fit_4_3(mode.width, mode.height);
+        EXPECT_EQ(c.view.x, view.x) << c.what;
+        EXPECT_EQ(c.view.y, view.y) << c.what;
+        EXPECT_EQ(c.view.width, view.width) << c.what;
+        EXPECT_EQ(c.view.height, view.height) << c.what;
     }
 }
 
@@ -78,6 +144,31 @@ TEST(Letterbox, SpansAreNearestEnlargedAndCoverEveryPixelShrunk) {
     for (std::size_t d = 1; d < shrunk.size(); ++d) {
         EXPECT_EQ(shrunk[d - 1].end, shrunk[d].first) << "monitor column " << d;
     }
+}
+
+// A buffer drawn every other frame lacks what changed in both frames since, and the
+// rows between; the buffer just drawn lacks nothing.
+TEST(StaleRows, EachBufferLacksWhatChangedSinceItWasDrawn) {
+    using host::RowSpan;
+    EXPECT_EQ((RowSpan{10, 40}), host::merge_rows({10, 20}, {30, 40}));
+    EXPECT_EQ((RowSpan{5, 25}), host::merge_rows({10, 20}, {5, 25}));
+    EXPECT_EQ((RowSpan{30, 40}), host::merge_rows({}, {30, 40}));
+    EXPECT_EQ((RowSpan{10, 20}), host::merge_rows({10, 20}, {7, 7})); // nothing changed
+    EXPECT_TRUE(host::merge_rows({3, 3}, {9, 2}).empty());
+
+    host::StaleRows stale;
+    stale.all(400); // both buffers new
+    EXPECT_EQ((RowSpan{0, 400}), stale.take(1));
+    stale.changed({10, 20});
+    EXPECT_EQ((RowSpan{0, 400}), stale.take(0)); // never drawn yet: every row
+    stale.changed({30, 40});
+    EXPECT_EQ((RowSpan{10, 40}), stale.take(1)); // the frame before's rows too
+    EXPECT_EQ(RowSpan{}, stale.take(1));
+    stale.changed({0, 0});
+    EXPECT_EQ((RowSpan{30, 40}), stale.take(0));
+    stale.all(480); // another mode
+    EXPECT_EQ((RowSpan{0, 480}), stale.take(0));
+    EXPECT_EQ((RowSpan{0, 480}), stale.take(1));
 }
 
 struct Monitor {
@@ -134,7 +225,6 @@ struct ConsoleKeyCase {
     const char* text;
     bool ctrl, alt;
     std::vector<std::pair<int, int>> codes; // ascii, scan
-    bool interrupt = false;
 };
 
 TEST(ConsoleKeys, KeysGiveTheCodesThePcKeyboardGave) {
@@ -156,8 +246,10 @@ TEST(ConsoleKeys, KeysGiveTheCodesThePcKeyboardGave) {
         {"Shift alone", XKB_KEY_Shift_L, "", false, false, {}},
         {"Ctrl-A", XKB_KEY_a, "\x01", true, false, {}},
         {"Alt-Esc", XKB_KEY_Escape, "\x1b", false, true, {}},
-        {"Ctrl-C", XKB_KEY_c, "\x03", true, false, {}, true},
-        {"Ctrl-C with Caps Lock", XKB_KEY_C, "\x03", true, false, {}, true},
+        // The kiosk's keyboard is the visitors': no key of it ends the kiosk at once.
+        {"Ctrl-C", XKB_KEY_c, "\x03", true, false, {}},
+        {"Ctrl-C with Caps Lock", XKB_KEY_C, "\x03", true, false, {}},
+        {"Ctrl-Alt-Del", XKB_KEY_Delete, "", true, true, {}},
     };
     for (const ConsoleKeyCase& c : cases) {
         std::vector<std::pair<int, int>> codes;
@@ -170,7 +262,7 @@ TEST(ConsoleKeys, KeysGiveTheCodesThePcKeyboardGave) {
             interrupt = interrupt || std::holds_alternative<host::InterruptInput>(input);
         }
         EXPECT_EQ(c.codes, codes) << c.what;
-        EXPECT_EQ(c.interrupt, interrupt) << c.what;
+        EXPECT_FALSE(interrupt) << c.what;
     }
 }
 

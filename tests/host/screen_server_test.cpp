@@ -138,7 +138,7 @@ TEST(ScreenServer, NothingShownYetIsSaid) {
     host::ScreenServer server(dir.socket());
     Client client(dir.socket());
     client.send("screen\n");
-    EXPECT_EQ(reply_to(server, client, host::Frame{}), "error nothing is shown yet\n");
+    EXPECT_EQ(reply_to(server, client, host::Frame{}), "error nothing is shown now\n");
 }
 
 TEST(ScreenServer, AClientThatStallsIsDroppedAndTheNextServed) {

@@ -127,30 +127,17 @@ TEST(ServiceManager, FedWhileFramesAreShownAsTheyComeDue) {
     EXPECT_EQ(service.next_beat(t0 + 10s), t0 + 9600ms + 2s);
 }
 
-TEST(ServiceManager, AMonitorOffOnPurposeIsNoStall) {
+TEST(ServiceManager, NothingToShowIsNoStall) {
     NotifySocket socket(8s);
     host::ServiceManager service;
     const PaceClock::time_point t0{};
-    // Started while closed: the screen changes, the monitor stays off.
+    // Started with no display, or while closed: the screen changes, nothing shows it.
     service.frame_due(t0);
-    service.resting(t0 + 3s);
+    service.nothing_to_show(t0 + 3s);
     EXPECT_EQ(socket.messages(), (Messages{"READY=1", "WATCHDOG=1"}));
-    service.resting(t0 + 6s);
+    service.nothing_to_show(t0 + 6s);
     EXPECT_EQ(socket.messages(), Messages{"WATCHDOG=1"});
     EXPECT_EQ(service.next_beat(t0 + 6s), t0 + 8s);
-}
-
-TEST(ServiceManager, AWaitForTheDisplayPushesTheStartTimeoutOut) {
-    NotifySocket socket(8s);
-    host::ServiceManager service;
-    const PaceClock::time_point t0{};
-    const Messages extended{"EXTEND_TIMEOUT_USEC=30000000"};
-    service.still_starting(t0);
-    EXPECT_EQ(socket.messages(), extended);
-    service.still_starting(t0 + 5s);
-    EXPECT_EQ(socket.messages(), Messages{});
-    service.still_starting(t0 + 10s);
-    EXPECT_EQ(socket.messages(), extended);
 }
 
 TEST(ServiceManager, OutsideAServiceSaysNothing) {

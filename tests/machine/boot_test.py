@@ -28,6 +28,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screens  # noqa: E402
 from hours_scenarios import HoursScenarios  # noqa: E402
+from display_scenarios import DisplayScenarios  # noqa: E402
+from lockdown_scenarios import LockdownScenarios  # noqa: E402
 from qemu_machine import Machine, Timeout, wait_until  # noqa: E402
 from watchdog_scenarios import WatchdogScenarios  # noqa: E402
 
@@ -80,7 +82,7 @@ COMMITTED = r" is now kiosk-"
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-class Run(HoursScenarios, WatchdogScenarios):
+class Run(HoursScenarios, DisplayScenarios, LockdownScenarios, WatchdogScenarios):
     def __init__(self, args):
         self.args = args
         self.work = os.path.abspath(args.work)
@@ -259,8 +261,8 @@ class Run(HoursScenarios, WatchdogScenarios):
     def scenario_power_on(self, _):
         """Power on to the kiosk: the splash and every screen of a visit are the
         headless host's, the boot is clean, Esc and SIGKILL bring the kiosk back, a
-        broken kiosk stops and a deploy mends it. The machine is left running the
-        mended kiosk."""
+        broken kiosk stops, is tried again and comes back once mended on disk. The
+        machine is left running the mended kiosk."""
         expected = self.expected["first"]
         machine = self.boot(self.disk("power-on"), {name: {"first": expected[name]}
                                                     for name in UNTOUCHED})
@@ -356,8 +358,10 @@ class Run(HoursScenarios, WatchdogScenarios):
         print("note: idle: %.2f %% of a core, %.1f wake-ups a second" % (cpu, wakeups))
 
     def check_broken_kiosk(self, machine):
-        """A kiosk without first.vga: the journal names the file and the unit stops at
-        its start limit; a deploy of a good kiosk brings the kiosk back."""
+        """A kiosk without first.vga: the journal names the file, the unit stops at
+        its start limit and is tried again a minute later, the check naming the file
+        again; once first.vga is back on disk the kiosk comes back by itself, with
+        no deploy or restart."""
         good, _ = machine.shell("readlink -f /srv/vgakiosk/current")
         machine.shell("cp -a /srv/vgakiosk/current/. /srv/vgakiosk/broken && "
                       "rm /srv/vgakiosk/broken/first.vga && "
@@ -379,9 +383,25 @@ class Run(HoursScenarios, WatchdogScenarios):
         self.check("broken kiosk: the journal names first.vga and the start limit",
                    "'first.vga' in /srv/vgakiosk/broken: not found" in journal and
                    "Start request repeated too quickly" in journal, journal)
-        machine.shell("vgakiosk-tool deploy %s %s" % (good.strip(), " ".join(COMMAND)), 120)
-        back = self.wait_for_screen(machine, self.expected["first"]["splash"], 30, "deployed")
-        self.check("broken kiosk: runs again after a deploy of a good kiosk", back is not None)
+        retries = "journalctl -b -u vgakiosk-retry -o cat --no-pager"
+        try:
+            # The first try after a minute: the check names the missing file again.
+            wait_until("the first try again", 120, lambda: "first.vga" in machine.shell(
+                retries, check=False)[0], 2)
+            tried = True
+        except Timeout:
+            tried = False
+        journal, _ = machine.shell(retries)
+        states, _ = machine.shell("systemctl is-failed vgakiosk; "
+                                  "systemctl is-active vgakiosk-console-lock", check=False)
+        self.check("broken kiosk: tried again after 60 s, the reason in the journal again, "
+                   "still stopped, the console still locked",
+                   tried and "trying again in 60 s" in journal and
+                   states.split() == ["failed", "active"], states + journal[-1000:])
+        machine.shell("cp %s/first.vga /srv/vgakiosk/broken/" % good.strip())
+        back = self.wait_for_screen(machine, self.expected["first"]["splash"], 90, "mended")
+        self.check("broken kiosk: back by itself once its first.vga is back on disk",
+                   back is not None)
 
     def check_odd_names(self, machine):
         """A map whose name holds a space, a '$' and a backslash reaches the kiosk
@@ -541,7 +561,8 @@ class Run(HoursScenarios, WatchdogScenarios):
 
 
 # The scenarios that go on in the machine that the one before them left running.
-GOES_ON = {"power_cuts", "opening_hours", "watchdog"}
+GOES_ON = {"power_cuts", "lockdown", "opening_hours", "display_unbound", "display_replaced",
+           "watchdog"}
 
 
 def run_scenarios(run, names):
@@ -646,7 +667,8 @@ def main():
     parser.add_argument("build")
     parser.add_argument("work")
     parser.add_argument("--figures")
-    parser.add_argument("--only", default="power_on,watchdog,power_cuts,opening_hours,readme")
+    parser.add_argument("--only", default="power_on,watchdog,lockdown,display_unbound,power_cuts,"
+                        "opening_hours,readme,display_late,display_replaced")
     args = parser.parse_args()
     args.arch = "amd64"
     # Ended from outside (a stage's time limit), the run still powers its machines off.

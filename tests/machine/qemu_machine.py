@@ -61,8 +61,10 @@ class Machine:
     after power_cut() to see what a power cut left. Machines of different disks
     may run side by side: their sockets are named after the disk."""
 
-    def __init__(self, work, disk, accel, log, arch="amd64"):
+    def __init__(self, work, disk, accel, log, arch="amd64", extra_args=()):
+        """extra_args: more of qemu's arguments, such as a kernel to boot directly."""
         self.work, self.disk, self.accel, self.log = work, disk, accel, log
+        self.extra_args = list(extra_args)
         self.name = os.path.splitext(os.path.basename(disk))[0]
         self.qemu, self.code, vars_template, self.board = ARCHES[arch]
         self.serial_text = ""
@@ -90,7 +92,7 @@ class Machine:
              "-nic", "none",
              "-chardev", "socket,id=serial,server=on,wait=off,path=" + self._socket("serial"),
              "-serial", "chardev:serial",
-             "-qmp", "unix:%s,server=on,wait=off" % self._socket("qmp")],
+             "-qmp", "unix:%s,server=on,wait=off" % self._socket("qmp"), *self.extra_args],
             stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
         self.qmp_socket = self._connect("qmp")
         self.qmp_file = self.qmp_socket.makefile("rw")

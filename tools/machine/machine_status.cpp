@@ -143,7 +143,12 @@ void read_journal(MachineStatus& status) {
 
 void read_monitor(MachineStatus& status, const StatusSources& sources) {
     try {
-        std::istringstream said(request_monitor(sources.kiosk_socket));
+        const std::string line = request_monitor(sources.kiosk_socket);
+        if (line == "none") {
+            status.notes.push_back("the kiosk waits for a display");
+            return;
+        }
+        std::istringstream said(line);
         MachineStatus::Monitor monitor;
         monitor.from_kiosk = true;
         if (said >> monitor.connector >> monitor.mode) {

@@ -1,6 +1,5 @@
 #include "host/console/console_host.h"
 
-#include <libudev.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -8,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
+#include <utility>
 
-#include "host/console/console_display.h"
 #include "host/console/console_input.h"
+#include "host/console/display_hotplug.h"
 #include "host/console/monitor_power.h"
 #include "host/console/opening_watch.h"
 #include "host/console/screen_server.h"
@@ -20,7 +19,6 @@
 #include "host/console/virtual_terminal.h"
 #include "host/frame.h"
 #include "host/input_queue.h"
-#include "host/no_display.h"
 #include "host/pacing.h"
 #include "host/process_end.h"
 #include "host/screen_changes.h"
@@ -38,26 +36,13 @@ using Clock = PaceClock;
 // while it works; a few milliseconds apart is still far quicker than a display frame.
 constexpr auto INPUT_INTERVAL = std::chrono::milliseconds(4);
 
-// At boot the kiosk may start before udev has loaded the display's driver: while
-// udev still has devices to set up, the display is looked for again this long.
-constexpr auto DEVICE_WAIT = std::chrono::seconds(15);
-constexpr auto DEVICE_RETRY = std::chrono::milliseconds(100);
+// What input's absolute points are taken on while there is no display.
+constexpr int NO_MONITOR_WIDTH = 640;
+constexpr int NO_MONITOR_HEIGHT = 480;
 
 // While the monitor is lit the hours are looked at once a second: a change is seen
 // within it, at the cost of reading the clock.
 constexpr auto HOURS_LOOK_INTERVAL = std::chrono::seconds(1);
-
-bool udev_busy() {
-    udev* u = udev_new();
-    if (u == nullptr) {
-        return false;
-    }
-    udev_queue* queue = udev_queue_new(u);
-    const bool busy = queue != nullptr && udev_queue_get_queue_is_empty(queue) == 0;
-    udev_queue_unref(queue);
-    udev_unref(u);
-    return busy;
-}
 
 // The screen socket lives in the runtime directory that systemd makes for the
 // service; a kiosk started by hand has none, and serves no socket.
@@ -70,7 +55,7 @@ std::string screen_socket_path() {
 
 class ConsoleHost final : public pc::Host {
   public:
-    bool open(std::string& error);
+    void open();
 
     void poll() override { serve(false); }
     std::uint64_t elapsed_ms() override { return pacer_.elapsed_ms(); }
@@ -81,15 +66,16 @@ class ConsoleHost final : public pc::Host {
     void serve(bool key_read);
     bool take_input();
     void present_when_due();
+    void beat(Clock::time_point now);
     void serve_screen_socket();
     void sleep(const Sleep& sleep);
-    [[noreturn]] void display_lost();
+    ViewRect view() const;
     bool follow_hours();
     void sleep_dark(Clock::time_point until);
     void power_monitor(bool on);
     [[noreturn]] void open_afresh();
 
-    std::unique_ptr<ConsoleDisplay> display_;
+    DisplayHotplug displays_;
     std::unique_ptr<VirtualTerminal> terminal_;
     ServiceManager service_;
     std::unique_ptr<ScreenServer> screen_server_;
@@ -103,8 +89,9 @@ class ConsoleHost final : public pc::Host {
     PollPacer pacer_;
     Clock::time_point last_present_{};
     Clock::time_point next_input_{};
-    bool input_waits_ = false;  // the devices' fd was readable: read them at the next poll
-    bool socket_waits_ = false; // the screen socket was ready: serve it at the next poll
+    bool input_waits_ = false;      // the devices' fd was readable: read them at the next poll
+    bool displays_changed_ = false; // udev had news of the displays
+    bool socket_waits_ = false;     // the screen socket was ready: serve it at the next poll
 
     OpeningWatch hours_;
     HoursState hours_state_ = HoursState::open;
@@ -116,17 +103,9 @@ class ConsoleHost final : public pc::Host {
     bool tv_told_ = false; // the journal was told that the TV does not answer
 };
 
-bool ConsoleHost::open(std::string& error) {
+void ConsoleHost::open() {
     std::string why;
-    const Clock::time_point give_up = Clock::now() + DEVICE_WAIT;
-    while (!(display_ = ConsoleDisplay::open(why))) {
-        if (Clock::now() >= give_up || !udev_busy()) {
-            error = no_display(why);
-            return false;
-        }
-        service_.still_starting(Clock::now());
-        std::this_thread::sleep_for(DEVICE_RETRY);
-    }
+    displays_.start();
     terminal_ = std::make_unique<VirtualTerminal>();
     screen_server_ = std::make_unique<ScreenServer>(screen_socket_path());
     const opening_hours::HoursFile hours =
@@ -145,7 +124,6 @@ bool ConsoleHost::open(std::string& error) {
         std::fprintf(stderr, "vgakiosk: keys cannot be read: no keyboard layout (is xkb-data "
                              "installed?)\n");
     }
-    return true;
 }
 
 // Brings input up to date and shows what changed. Returns at once when input came;
@@ -157,16 +135,22 @@ void ConsoleHost::serve(bool key_read) {
     }
     ++polls_;
     const bool took = take_input();
-    pacer_.note_poll(took, shown_.changed());
+    // A screen that no monitor shows keeps no poll short.
+    pacer_.note_poll(took, displays_.display() != nullptr && shown_.changed());
+    if (displays_.follow(std::exchange(displays_changed_, false), Clock::now())) {
+        shown_ = ShownScreen{}; // a display new to the kiosk shows it whole
+        monitor_on_ = true;     // and its mode set lit the monitor
+    }
     present_when_due();
-    service_.heartbeat(Clock::now(), !display_->busy());
+    beat(Clock::now());
     serve_screen_socket();
     if (took) {
         return;
     }
     PollSituation situation = pacer_.situation(key_read);
-    if (shown_.changed() && !display_->busy()) {
-        situation.present_due = last_present_ + display_->refresh_interval();
+    if (const ConsoleDisplay* display = displays_.display();
+        display != nullptr && shown_.changed() && !display->busy()) {
+        situation.present_due = last_present_ + display->refresh_interval();
     }
     if (const auto free_ms = input_.button_free_ms()) {
         situation.button_free = pacer_.at_ms(*free_ms);
@@ -174,21 +158,23 @@ void ConsoleHost::serve(bool key_read) {
     situation.input_wakes = devices_.fd() >= 0;
     situation.signal_wakes = true; // poll() ends with EINTR
     Sleep planned = plan_sleep(situation);
-    if (const auto beat = service_.next_beat(Clock::now())) {
-        planned.until = std::min(planned.until, *beat);
+    if (const auto next = service_.next_beat(Clock::now())) {
+        planned.until = std::min(planned.until, *next);
     }
     sleep(planned);
 }
 
 bool ConsoleHost::take_input() {
     if (const Clock::time_point now = Clock::now(); input_waits_ || now >= next_input_) {
-        devices_.take(display_->width(), display_->height(), input_);
+        const ConsoleDisplay* display = displays_.display();
+        devices_.take(display != nullptr ? display->width() : NO_MONITOR_WIDTH,
+                      display != nullptr ? display->height() : NO_MONITOR_HEIGHT, input_);
         input_waits_ = false;
         next_input_ = now + INPUT_INTERVAL;
     }
     bool took = false;
     for (const HostInput& input : input_.take(pacer_.now_ms(), polls_)) {
-        pc_input_.apply(input, display_->view(), frame_.width, frame_.height);
+        pc_input_.apply(input, view(), frame_.width, frame_.height);
         if (is_press(input)) {
             hours_.touched(Clock::now()); // a visitor keeps a screen lit after hours lit
         }
@@ -197,60 +183,80 @@ bool ConsoleHost::take_input() {
     return took;
 }
 
+ViewRect ConsoleHost::view() const {
+    const ConsoleDisplay* display = displays_.display();
+    return display != nullptr ? display->view() : fit_4_3(NO_MONITOR_WIDTH, NO_MONITOR_HEIGHT);
+}
+
 // Shows the latest screen, at most once a display refresh, and never while the last
-// swap still waits for its blank.
+// swap still waits for its blank; nothing while there is no display.
 void ConsoleHost::present_when_due() {
-    if (!shown_.changed()) {
+    ConsoleDisplay* display = displays_.display();
+    if (display == nullptr || !shown_.changed() || display->busy()) {
         return;
     }
     const Clock::time_point now = Clock::now();
     service_.frame_due(now);
-    if (display_->busy() || now - last_present_ < display_->refresh_interval()) {
+    if (now - last_present_ < display->refresh_interval()) {
         return;
     }
     shown_.mark_shown();
     render_frame(frame_);
-    if (!display_->show(frame_)) {
-        display_lost();
+    if (display->show(frame_)) {
+        service_.frame_shown(frame_.source.mode != pc::MODE_TEXT);
+    } else if (displays_.lost()) {
+        shown_ = ShownScreen{};
     }
     last_present_ = now;
-    service_.frame_shown(frame_.source.mode != pc::MODE_TEXT);
+}
+
+// The main loop's beat for systemd: the watchdog fed while frames are shown as they
+// come due; with no display the kiosk is up all the same, waiting for one.
+void ConsoleHost::beat(Clock::time_point now) {
+    if (const ConsoleDisplay* display = displays_.display()) {
+        service_.heartbeat(now, !display->busy());
+    } else {
+        service_.nothing_to_show(now);
+    }
 }
 
 // Answers the operator's tool with the frame last shown, which is what the monitor
-// shows: rendering anew here would hide changes from the next swap.
+// shows: rendering anew here would hide changes from the next swap. A monitor that
+// is off or gone shows nothing.
 void ConsoleHost::serve_screen_socket() {
     if (!socket_waits_ && !screen_server_->has_client()) {
         return;
     }
     socket_waits_ = false;
-    screen_server_->serve(Clock::now(), {[this]() -> const Frame& { return frame_; },
-                                         [this] { return display_->monitor(); }});
+    static const Frame nothing;
+    const ConsoleDisplay* display = displays_.display();
+    const bool shown = display != nullptr && monitor_on_;
+    screen_server_->serve(Clock::now(),
+                          {[&]() -> const Frame& { return shown ? frame_ : nothing; },
+                           [&] { return display != nullptr ? display->monitor() : "none"; }});
 }
 
-// Sleeps on the display (a swap done) always, and on the devices when input may end
-// the sleep.
+// Sleeps on the display (a swap done) and udev's news of the displays always, and on
+// the devices when input may end the sleep. A negative fd is one poll() passes over.
 void ConsoleHost::sleep(const Sleep& sleep) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(sleep.until - Clock::now());
     if (left.count() <= 0) {
         return;
     }
-    // A negative fd is left out by poll: the devices unless input may end the sleep.
-    pollfd fds[3] = {{display_->fd(), POLLIN, 0},
+    ConsoleDisplay* display = displays_.display();
+    pollfd fds[4] = {{display != nullptr ? display->fd() : -1, POLLIN, 0},
+                     {displays_.watch_fd(), POLLIN, 0},
                      {screen_server_->fd(), screen_server_->events(), 0},
                      {sleep.until_input ? devices_.fd() : -1, POLLIN, 0}};
-    if (::poll(fds, 3, static_cast<int>(left.count())) <= 0) {
+    if (::poll(fds, 4, static_cast<int>(left.count())) <= 0) {
         return; // the time is up, or a signal came
     }
     if ((fds[0].revents & POLLIN) != 0) {
-        display_->take_events();
+        display->take_events();
     }
-    if (fds[1].revents != 0) {
-        socket_waits_ = true;
-    }
-    if ((fds[2].revents & POLLIN) != 0) {
-        input_waits_ = true;
-    }
+    displays_changed_ = displays_changed_ || (fds[1].revents & POLLIN) != 0;
+    socket_waits_ = socket_waits_ || fds[2].revents != 0;
+    input_waits_ = input_waits_ || (fds[3].revents & POLLIN) != 0;
 }
 
 // Outside the opening hours the monitor is off and the program is not shown: a poll
@@ -280,32 +286,40 @@ bool ConsoleHost::follow_hours() {
         }
         std::fprintf(stderr, "vgakiosk: closed until %s: the monitor is off\n", opens);
     }
-    if (monitor_on_ && display_->busy()) {
+    if (ConsoleDisplay* display = displays_.display();
+        monitor_on_ && display != nullptr && display->busy()) {
         // The swap under way ends first: a monitor off shows no blank to end it on.
-        pollfd swap{display_->fd(), POLLIN, 0};
+        pollfd swap{display->fd(), POLLIN, 0};
         if (::poll(&swap, 1, 100) == 1) {
-            display_->take_events();
+            display->take_events();
         }
     }
     power_monitor(false);
-    service_.resting(clock);
+    service_.nothing_to_show(clock);
+    serve_screen_socket();
     Clock::time_point until = hours_.dark_until(now, clock);
-    if (const auto beat = service_.next_beat(clock)) {
-        until = std::min(until, *beat);
+    if (const auto next = service_.next_beat(clock)) {
+        until = std::min(until, *next);
     }
     sleep_dark(until);
     return true;
 }
 
-// Sleeps on the devices alone: what they say while dark is not the program's, but a
-// press, a touch or a key lights the monitor.
+// Sleeps on the devices and the screen socket alone: what the devices say while dark
+// is not the program's, but a press, a touch or a key lights the monitor.
 void ConsoleHost::sleep_dark(Clock::time_point until) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
-    pollfd devices{devices_.fd(), POLLIN, 0};
-    if (::poll(&devices, devices_.fd() >= 0 ? 1 : 0,
-               static_cast<int>(std::max<long>(0, left.count()))) > 0) {
+    pollfd fds[2] = {{devices_.fd(), POLLIN, 0},
+                     {screen_server_->fd(), screen_server_->events(), 0}};
+    if (::poll(fds, 2, static_cast<int>(std::max<long>(0, left.count()))) <= 0) {
+        return;
+    }
+    socket_waits_ = socket_waits_ || fds[1].revents != 0;
+    if ((fds[0].revents & POLLIN) != 0) {
         InputQueue dark_input;
-        devices_.take(display_->width(), display_->height(), dark_input);
+        const ConsoleDisplay* display = displays_.display();
+        devices_.take(display != nullptr ? display->width() : NO_MONITOR_WIDTH,
+                      display != nullptr ? display->height() : NO_MONITOR_HEIGHT, dark_input);
         if (dark_input.holds_press()) {
             hours_.touched(Clock::now());
         }
@@ -318,7 +332,11 @@ void ConsoleHost::power_monitor(bool on) {
     }
     monitor_on_ = on;
     std::string why;
-    if (!set_monitor_power(display_->fd(), display_->connector(), on, why) && !power_told_) {
+    // A display that comes later is lit by its own mode set, and put dark by the next
+    // look at the hours.
+    const ConsoleDisplay* display = displays_.display();
+    if (display != nullptr && !set_monitor_power(display->fd(), display->connector(), on, why) &&
+        !power_told_) {
         std::fprintf(stderr, "vgakiosk: the monitor cannot be switched %s (%s)\n",
                      on ? "on" : "off", why.c_str());
         power_told_ = true;
@@ -348,27 +366,19 @@ void ConsoleHost::open_afresh() {
     power_off(0);
 }
 
-void ConsoleHost::display_lost() {
-    std::fprintf(stderr, "vgakiosk: the display has gone away\n");
-    std::fflush(stdout);
-    power_off(1);
-}
-
 // The monitor and the terminal as they were before the kiosk, then the end.
 void ConsoleHost::power_off(int status) {
     tv_.reset();
-    display_.reset();
+    displays_.let_go();
     terminal_.reset();
     end_process(status);
 }
 
 } // namespace
 
-std::unique_ptr<pc::Host> open_console_host(std::string& error) {
+std::unique_ptr<pc::Host> open_console_host() {
     auto console_host = std::make_unique<ConsoleHost>();
-    if (!console_host->open(error)) {
-        return nullptr;
-    }
+    console_host->open();
     return console_host;
 }
 

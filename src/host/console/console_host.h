@@ -4,13 +4,13 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "platform/host.h"
 
 namespace host {
 
-// nullptr, with the line to give in error, when no display can be opened.
-std::unique_ptr<pc::Host> open_console_host(std::string& error);
+// The host, on the display there is; without one it waits for one, and the kiosk runs
+// meanwhile.
+std::unique_ptr<pc::Host> open_console_host();
 
 } // namespace host

@@ -35,9 +35,6 @@ constexpr HostKey<std::uint32_t> CONSOLE_KEYS[] = {
 
 std::vector<HostInput> console_key_inputs(std::uint32_t keysym, std::string_view text, bool ctrl,
                                           bool alt) {
-    if (ctrl && (keysym == XKB_KEY_c || keysym == XKB_KEY_C)) {
-        return {InterruptInput{}};
-    }
     std::vector<HostInput> inputs;
     for (const KeyInput& key : pc_keys_of(CONSOLE_KEYS, keysym, text, ctrl || alt)) {
         inputs.push_back(key);

@@ -10,8 +10,10 @@
 
 namespace host {
 
-// Ctrl-C is the interrupt; with Ctrl or Alt held other keys give nothing; the keys
-// that give no text give their BIOS codes; the rest the text's code page 437 codes.
+// With Ctrl or Alt held keys give nothing, Ctrl-C too: the keyboard of a kiosk is
+// the visitors', and the interrupt, which ends the kiosk at once, is for its operator
+// (SIGINT or SIGTERM from a terminal or systemd). The keys that give no text give
+// their BIOS codes; the rest the text's code page 437 codes.
 std::vector<HostInput> console_key_inputs(std::uint32_t keysym, std::string_view text, bool ctrl,
                                           bool alt);
 

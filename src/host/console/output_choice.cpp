@@ -4,25 +4,43 @@
 
 namespace host {
 
-std::optional<OutputChoice> choose_output(const std::vector<OutputInfo>& outputs) {
+namespace {
+
+bool usable(const OutputInfo& output) {
+    return output.connected && !output.modes.empty();
+}
+
+std::size_t best_mode(const std::vector<OutputMode>& modes) {
+    auto size_of = [&](std::size_t i) {
+        return std::tuple(modes[i].preferred, modes[i].width * modes[i].height,
+                          modes[i].refresh_hz);
+    };
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < modes.size(); ++i) {
+        if (size_of(i) > size_of(best)) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+std::optional<OutputChoice> choose_output(const std::vector<OutputInfo>& outputs,
+                                          std::optional<std::uint32_t> shown) {
+    std::optional<std::size_t> chosen;
     for (std::size_t output = 0; output < outputs.size(); ++output) {
-        const std::vector<OutputMode>& modes = outputs[output].modes;
-        if (!outputs[output].connected || modes.empty()) {
+        if (!usable(outputs[output])) {
             continue;
         }
-        auto size_of = [&](std::size_t i) {
-            return std::tuple(modes[i].preferred, modes[i].width * modes[i].height,
-                              modes[i].refresh_hz);
-        };
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < modes.size(); ++i) {
-            if (size_of(i) > size_of(best)) {
-                best = i;
-            }
+        if (!chosen || outputs[output].id == shown) {
+            chosen = output;
         }
-        return OutputChoice{output, best};
     }
-    return std::nullopt;
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return OutputChoice{*chosen, best_mode(outputs[*chosen].modes)};
 }
 
 std::optional<int> choose_crtc(std::optional<int> current,

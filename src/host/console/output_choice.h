@@ -13,9 +13,12 @@ struct OutputMode {
     int height = 0;
     int refresh_hz = 0;
     bool preferred = false; // the monitor's own choice (its native resolution)
+
+    bool operator==(const OutputMode&) const = default;
 };
 
 struct OutputInfo {
+    std::uint32_t id = 0; // the kernel's connector id
     bool connected = false;
     std::vector<OutputMode> modes;
 };
@@ -25,9 +28,12 @@ struct OutputChoice {
     std::size_t mode = 0;
 };
 
-// The first connected output with a mode, in its preferred mode, else in its largest
-// (the fastest of the largest); nullopt when no monitor is connected.
-std::optional<OutputChoice> choose_output(const std::vector<OutputInfo>& outputs);
+// The output to show on, in its preferred mode, else in its largest (the fastest of
+// the largest); nullopt when no monitor is connected. The output with id shown (the
+// one the kiosk is on) while it stays connected, so that a second monitor plugged in
+// takes nothing away from the first; else the first connected one.
+std::optional<OutputChoice> choose_output(const std::vector<OutputInfo>& outputs,
+                                          std::optional<std::uint32_t> shown = std::nullopt);
 
 // The display controller (CRTC) to drive the output with: the one that drives it now,
 // else the first that one of its encoders can use (possible_crtcs, a bit a CRTC).

@@ -27,7 +27,7 @@ bool is_socket(const std::string& path) {
 
 std::string screen_reply(const Frame& frame) {
     if (frame.width <= 0 || frame.height <= 0) {
-        return std::string(ERROR_REPLY) + " nothing is shown yet\n";
+        return std::string(ERROR_REPLY) + " nothing is shown now\n";
     }
     std::string reply = std::string(SCREEN_REQUEST) + " " + std::to_string(frame.width) + " " +
                         std::to_string(frame.height) + "\n";

@@ -12,11 +12,6 @@ namespace {
 // that comes late on a busy machine.
 constexpr int FEEDS_PER_INTERVAL = 4;
 
-// Each extension of the start timeout gives this long; it is renewed well before
-// it runs out.
-constexpr auto START_EXTENSION = std::chrono::seconds(30);
-constexpr auto START_RENEWAL = std::chrono::seconds(10);
-
 } // namespace
 
 ServiceManager::ServiceManager() {
@@ -26,15 +21,6 @@ ServiceManager::ServiceManager() {
             std::chrono::duration_cast<PaceClock::duration>(std::chrono::microseconds(usec)) /
             FEEDS_PER_INTERVAL;
     }
-}
-
-void ServiceManager::still_starting(PaceClock::time_point now) {
-    if (extended_at_ && now - *extended_at_ < START_RENEWAL) {
-        return;
-    }
-    extended_at_ = now;
-    sd_notifyf(0, "EXTEND_TIMEOUT_USEC=%llu",
-               static_cast<unsigned long long>(std::chrono::microseconds(START_EXTENSION).count()));
 }
 
 void ServiceManager::frame_due(PaceClock::time_point now) {
@@ -48,7 +34,7 @@ void ServiceManager::frame_shown(bool graphics) {
     graphics_shown_ = graphics_shown_ || graphics;
 }
 
-void ServiceManager::resting(PaceClock::time_point now) {
+void ServiceManager::nothing_to_show(PaceClock::time_point now) {
     due_since_.reset();
     graphics_shown_ = true;
     heartbeat(now, true);

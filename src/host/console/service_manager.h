@@ -21,19 +21,15 @@ class ServiceManager {
     // Reads the watchdog's interval that systemd set for this process, if any.
     ServiceManager();
 
-    // While the host waits for a display before its first frame: systemd's start
-    // timeout is pushed out, so that a kiosk waiting for a monitor is not killed.
-    void still_starting(PaceClock::time_point now);
-
     // A changed screen waits to be shown; it has been shown (graphics: in a
     // graphics mode, which the program first sets for its splash).
     void frame_due(PaceClock::time_point now);
     void frame_shown(bool graphics);
 
-    // The monitor is off on purpose (outside the opening hours): nothing waits to be
-    // shown, the kiosk is up though its splash may never have been on the monitor,
-    // and the loop's beat still feeds the watchdog.
-    void resting(PaceClock::time_point now);
+    // The beat of a loop that has nothing to show: no display yet (or any more), or
+    // the monitor off outside the opening hours. The kiosk is up all the same, though
+    // its splash may never have been on a monitor: READY=1, and the watchdog fed.
+    void nothing_to_show(PaceClock::time_point now);
 
     // The main loop's beat. display_idle: no swap waits for its blank, so what was
     // last shown is on the monitor. Says READY=1 once the first graphics frame is on
@@ -48,7 +44,6 @@ class ServiceManager {
   private:
     std::optional<PaceClock::duration> feed_interval_;
     std::optional<PaceClock::time_point> fed_at_;
-    std::optional<PaceClock::time_point> extended_at_;
     std::optional<PaceClock::time_point> due_since_;
     bool graphics_shown_ = false;
     bool ready_ = false;
