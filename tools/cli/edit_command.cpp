@@ -78,13 +78,17 @@ int run_edit(const Args& args, const std::string& tool_path) {
         "It listens on 127.0.0.1 and ::1 only, unless --listen names another address;\n"
         "every request needs the random token of the printed address (then kept in a\n"
         "cookie), a Host that is the address it listens on, and for a change the\n"
-        "editor's own Origin. Ctrl-C ends it.");
-    std::string source, listen;
+        "editor's own Origin. Ctrl-C ends it. Try it takes the web host's files as 'web'\n"
+        "does: from --assets DIR, else ../share/vgakiosk/web or ../build-web/web beside\n"
+        "the tool.");
+    std::string source, listen, assets;
     std::size_t port = 0;
     bool no_open = false, start_new = false;
     line.add_option("--port", port, "the port (default: any free one)").type_name("N");
     line.add_option("--listen", listen, "listen on ADDR instead of loopback: open to that network")
         .type_name("ADDR");
+    line.add_option("--assets", assets, "where the web host's files are, for try it")
+        .type_name("DIR");
     line.add_flag("--no-open", no_open, "print the address only; do not open a browser");
     line.add_flag("--new", start_new, "start SOURCE_DIR as a new source folder");
     line.add_option("SOURCE_DIR", source, "the source folder, with its kiosk.toml").required();
@@ -108,7 +112,8 @@ int run_edit(const Args& args, const std::string& tool_path) {
     options.scratch = edit_scratch_dir(options.source);
     options.page_dir = find_edit_page(tool_path);
     try {
-        options.web_assets = find_web_assets(std::nullopt, tool_path);
+        options.web_assets = find_web_assets(
+            line.given("--assets") ? std::optional(assets) : std::nullopt, tool_path);
     } catch (const ToolError& e) {
         options.web_assets_problem = e.what();
     }

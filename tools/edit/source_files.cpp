@@ -96,7 +96,10 @@ std::string safe_photo_name(const std::string& given, const std::string& extensi
     std::string safe;
     for (const char c : base) {
         const auto u = static_cast<unsigned char>(c);
-        safe += std::isalnum(u) || c == '-' || c == '_' ? static_cast<char>(std::tolower(u)) : '-';
+        const char kept = std::isalnum(u) || c == '_' ? static_cast<char>(std::tolower(u)) : '-';
+        if (kept != '-' || safe.empty() || safe.back() != '-') {
+            safe += kept;
+        }
     }
     while (!safe.empty() && safe.front() == '-') {
         safe.erase(0, 1);

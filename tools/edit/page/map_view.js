@@ -120,6 +120,8 @@ export class MapView {
   down(e) {
     if (e.button !== 0) return;
     e.preventDefault();
+    // The keys that follow (arrows, Delete) are for the map, not for a text field.
+    if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
     const p = this.point(e);
     if (this.selected >= 0 && this.places[this.selected]) {
       for (const [hx, hy, corners] of this.handles(this.places[this.selected].outline)) {
