@@ -26,8 +26,14 @@ let checkTimer = null;
 let checking = false;
 let checkAgain = false;
 
-// Readiness for tests and benchmarks: set once the first findings have come.
-window.vgakioskEditor = { ready: false, checks: 0, builds: 0, saves: 0 };
+// What tests and benchmarks read: ready once the first findings have come.
+window.vgakioskEditor = {
+  ready: false, checks: 0, builds: 0, saves: 0, dirty: false,
+  content: () => state.content,
+  idle: () => !checking && checkTimer === null,
+  scale: () => mapView.scale(),
+  map: () => ({ width: mapView.width, height: mapView.height }),
+};
 
 const mapView = new MapView($('map'), {
   select: (i) => select(i),
@@ -86,6 +92,7 @@ function change(apply, options = {}) {
 
 function setDirty(dirty) {
   state.dirty = dirty;
+  window.vgakioskEditor.dirty = dirty;
   $('status').textContent = dirty ? 'unsaved changes' : 'saved';
 }
 
@@ -480,7 +487,7 @@ function renderFindings() {
 
 function scheduleCheck() {
   clearTimeout(checkTimer);
-  checkTimer = setTimeout(check, 250);
+  checkTimer = setTimeout(() => { checkTimer = null; check(); }, 250);
 }
 
 // Build and check of the content as it is now; the kiosk in "try it" follows.
