@@ -156,7 +156,10 @@ def changed_lines(a, b):
 
 def shoot(driver, element, directory, name):
     if directory:
-        driver.execute_script("arguments[0].scrollIntoView({block: 'start'})", element)
+        # Below the page's header, which stays at the top.
+        driver.execute_script("window.scrollTo(0, arguments[0].getBoundingClientRect().top + "
+                              "window.scrollY - document.querySelector('header').offsetHeight - 8)",
+                              element)
         time.sleep(0.3)
         element.screenshot(os.path.join(directory, name))
 
@@ -212,7 +215,7 @@ def main():
         page.settled(checks)
         wait_until("the panel drawn", lambda: page.card(new).find_element(
             By.CSS_SELECTOR, "img.panel").get_attribute("src").startswith("data:image/png"))
-        shoot(driver, driver.find_element(By.ID, "map-side"), shots, "editor-map.png")
+        shoot(driver, driver.find_element(By.ID, "map-frame"), shots, "editor-map.png")
         shoot(driver, page.card(new), shots, "editor-text.png")
         page.save()
         assert os.path.exists(os.path.join(source, "photos", "seal-rock.png"))
