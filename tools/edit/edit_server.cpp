@@ -115,6 +115,7 @@ struct EditServer::State {
         res.set_header("Cache-Control", "no-store");
         res.set_header("Referrer-Policy", "no-referrer");
         res.set_header("X-Content-Type-Options", "nosniff");
+        res.set_header("X-Frame-Options", "SAMEORIGIN");
         if (!access->host_allowed(req.get_header_value("Host"))) {
             send_error(res, 421,
                        "refused: this editor answers only to " + addresses.front() +
