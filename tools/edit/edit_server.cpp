@@ -106,7 +106,8 @@ struct EditServer::State {
     std::vector<std::string> addresses;
     int port = 0;
     std::mutex photos_mutex;
-    std::map<std::string, std::pair<FileStamp, std::string>> photos; // name: stamp, data URL
+    // A photo's name: what it was when converted, and its PNG as the kiosk shows it.
+    std::map<std::string, std::pair<FileStamp, std::string>> photos;
 
     explicit State(const EditServerOptions& o) : options(o), session(o.source, o.scratch) {}
 
@@ -158,7 +159,7 @@ struct EditServer::State {
         }
     }
 
-    std::string photo_url(const std::string& name) {
+    std::string photo_png(const std::string& name) {
         const fs::path path = path_in_folder(session.source(), name);
         const FileStamp stamp = stamp_of(path);
         {
@@ -168,10 +169,11 @@ struct EditServer::State {
                 return known->second.second;
             }
         }
-        std::string url = png_data_url(photo_as_shown(path.string()));
+        const std::vector<std::uint8_t> png = encode_png(photo_as_shown(path.string()), name);
+        std::string bytes(png.begin(), png.end());
         const std::lock_guard lock(photos_mutex);
-        photos[name] = {stamp, url};
-        return url;
+        photos[name] = {stamp, bytes};
+        return bytes;
     }
 
     std::string upload(const httplib::Request& req) {
@@ -275,7 +277,7 @@ struct EditServer::State {
             }));
         server.Get("/api/photo",
                    answer([this](const httplib::Request& req, httplib::Response& res) {
-                       send_json(res, {{"png", photo_url(req.get_param_value("name"))}});
+                       res.set_content(photo_png(req.get_param_value("name")), "image/png");
                    }));
         server.Get("/api/source",
                    answer([this](const httplib::Request& req, httplib::Response& res) {

@@ -132,7 +132,9 @@ TEST_F(EditService, RefusalsLeaveTheFolderAsItWasAndTheServiceAnswering) {
          },
          403},
         {"a name with ..",
-         [&](httplib::Client& c) { return c.Get("/api/source?name=../kiosk/PORT1.VGA", allowed()); },
+         [&](httplib::Client& c) {
+             return c.Get("/api/source?name=../kiosk/PORT1.VGA", allowed());
+         },
          400},
         {"an absolute name",
          [&](httplib::Client& c) { return c.Get("/api/source?name=/etc/passwd", allowed()); }, 400},
@@ -233,8 +235,8 @@ TEST_F(EditService, APhotoIsAddedUnderAFreeNameAndATextSavedIntoItsFile) {
     ASSERT_TRUE(first);
     ASSERT_EQ(first->status, 200) << first->body;
     EXPECT_EQ(json::parse(first->body)["name"], "photos/quay-at-dusk.png");
-    const auto second = c.Post("/api/photos?name=quay at dusk.png", allowed(true), png,
-                               "application/octet-stream");
+    const auto second =
+        c.Post("/api/photos?name=quay at dusk.png", allowed(true), png, "application/octet-stream");
     EXPECT_EQ(json::parse(second->body)["name"], "photos/quay-at-dusk-2.png");
     EXPECT_EQ(tool::read_whole_file(demo.source + "/photos/quay-at-dusk-2.png"), png);
 

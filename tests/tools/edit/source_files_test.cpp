@@ -20,9 +20,16 @@ TEST(SourceFiles, NamesThatLeadOutAreRefused) {
     fs::create_directory_symlink("../outside", dir.file("source/linked"));
     fs::create_symlink("../../outside/secret.txt", dir.file("source/photos/secret.png"));
     const fs::path source = dir.file("source");
-    const std::string names[] = {"../outside/secret.txt", "/etc/passwd", "photos/../../outside/secret.txt",
-          "linked/secret.txt", "photos/secret.png", "", "photos//a.png", "./photos/a.png",
-          "photos\\a.png", std::string("photos/a\0.png", 13)};
+    const std::string names[] = {"../outside/secret.txt",
+                                 "/etc/passwd",
+                                 "photos/../../outside/secret.txt",
+                                 "linked/secret.txt",
+                                 "photos/secret.png",
+                                 "",
+                                 "photos//a.png",
+                                 "./photos/a.png",
+                                 "photos\\a.png",
+                                 std::string("photos/a\0.png", 13)};
     for (const std::string& name : names) {
         EXPECT_THROW(tool::read_in_folder(source, name), tool::ToolError) << name;
         EXPECT_THROW(tool::write_in_folder(source, name, "x"), tool::ToolError) << name;

@@ -21,7 +21,6 @@ const state = {
   nextUid: 1,
 };
 const history = new History();
-const photos = new Map(); // photo name: data URL of it as the kiosk shows it
 let checkTimer = null;
 let checking = false;
 let checkAgain = false;
@@ -33,6 +32,7 @@ window.vgakioskEditor = {
   idle: () => !checking && checkTimer === null,
   scale: () => mapView.scale(),
   map: () => ({ width: mapView.width, height: mapView.height }),
+  select: (i) => select(i),
 };
 
 const mapView = new MapView($('map'), {
@@ -278,7 +278,8 @@ function pictureRow(place, i, picture, j) {
   text.addEventListener('focus', () => { if (state.selected !== i) select(i); });
   side.append(label, text, panel, problems, marked, findings, remove);
   row.append(shown, side);
-  drawPanel(picture.text, panel, problems, marked);
+  row.drawPanel = () => drawPanel(picture.text, panel, problems, marked);
+  panelsInView.observe(row);
   return row;
 }
 
@@ -312,17 +313,20 @@ async function drawPanel(text, panel, problems, marked) {
   }
 }
 
-async function showPhoto(img, name) {
-  if (photos.has(name)) { img.src = photos.get(name); return; }
-  try {
-    const answer = await get('/api/photo?name=' + encodeURIComponent(name));
-    photos.set(name, answer.png);
-    img.src = answer.png;
-  } catch (e) {
-    img.alt = e.message;
-    img.title = e.message;
-  }
+function showPhoto(img, name) {
+  img.loading = 'lazy';
+  img.src = '/api/photo?name=' + encodeURIComponent(name);
 }
+
+// A panel is drawn once its picture comes into view, and again as its text changes.
+const panelsInView = new IntersectionObserver((entries) => {
+  for (const entry of entries) {
+    if (entry.isIntersecting) {
+      panelsInView.unobserve(entry.target);
+      entry.target.drawPanel();
+    }
+  }
+});
 
 async function addPhotos(i, files) {
   for (const file of Array.from(files)) {
@@ -560,8 +564,9 @@ async function load() {
   state.mapKiosk = null;
   setDirty(false);
   $('conflict').hidden = true;
+  const findings = check();
   renderAll();
-  await check();
+  await findings;
 }
 
 // After a save the file's places are the page's, in the page's order.
