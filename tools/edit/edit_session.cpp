@@ -53,6 +53,14 @@ json finding_of(const std::string& message, const std::string& manifest_path,
         if (digits > 0 && digits < text.size() && text[digits] == ':') {
             owner = owner_of(lines, std::stoi(text.substr(0, digits)));
             text.erase(0, digits + 1);
+            // The column of a reading error, which means nothing beside the page's fields.
+            std::size_t column = 0;
+            while (column < text.size() && std::isdigit(static_cast<unsigned char>(text[column]))) {
+                ++column;
+            }
+            if (column > 0 && column < text.size() && text[column] == ':') {
+                text.erase(0, column + 1);
+            }
         }
         text.erase(0, text.find_first_not_of(' '));
     }

@@ -275,7 +275,9 @@ TEST_F(EditService, FindingsNameTheirPlaceAndOfferTheSharedBoundsMend) {
     EXPECT_FALSE(bare["built"].get<bool>());
     ASSERT_FALSE(bare["findings"].empty());
     EXPECT_EQ(bare["findings"][0]["severity"], "error");
-    EXPECT_NE(bare["findings"][0]["message"].get<std::string>().find("Bare"), std::string::npos);
+    const std::string message = bare["findings"][0]["message"];
+    EXPECT_TRUE(message.starts_with("place 'Bare'")) << message; // no line or column
+    EXPECT_EQ(bare["findings"][0]["place"], c["places"].size() - 1) << message;
 }
 
 } // namespace
