@@ -105,6 +105,7 @@ struct EditServer::State {
     std::vector<std::thread> threads;
     std::vector<std::string> addresses;
     int port = 0;
+    std::atomic<int> uploads{0}; // numbers the uploads' trial files, one a request
     std::mutex photos_mutex;
     // A photo's name: what it was when converted, and its PNG as the kiosk shows it.
     std::map<std::string, std::pair<FileStamp, std::string>> photos;
@@ -183,7 +184,9 @@ struct EditServer::State {
         }
         // Decoded whole by the tools' reader before it enters the source folder.
         fs::create_directories(options.scratch);
-        const fs::path trial = options.scratch / ("upload-" + std::to_string(::getpid()));
+        const fs::path trial =
+            options.scratch / ("upload-" + std::to_string(::getpid()) + "-" +
+                               std::to_string(uploads.fetch_add(1)));
         write_file_atomically(trial.string(), req.body);
         try {
             read_image(trial.string());

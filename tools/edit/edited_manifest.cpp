@@ -448,11 +448,16 @@ std::string rewrite_manifest(const std::string& original, const EditedManifest& 
         edit.set_string("name", p->name);
         edit_outline(edit, table, *p, name);
     }
+    std::vector<PictureOrigin> seen;
     for (const EditedPlace& p : edited.places) {
         for (const EditedPicture& picture : p.pictures) {
             if (!picture.origin) {
                 continue;
             }
+            if (std::find(seen.begin(), seen.end(), *picture.origin) != seen.end()) {
+                throw ToolError("the editor holds one of kiosk.toml's pictures twice");
+            }
+            seen.push_back(*picture.origin);
             const toml::array* pictures =
                 picture.origin->place < (places ? places->size() : 0)
                     ? tables_at(*(*places)[picture.origin->place].as_table(), "picture", name)

@@ -183,6 +183,15 @@ TEST(EditedManifest, ANewFolderStartsWithoutPlacesAndGetsItsFirst) {
               empty + "\n[[place]]\nname = \"A\"\noutline = [0, 0, 10, 10]\n");
 }
 
+TEST(EditedManifest, ContentThatIsNotTheFilesIsRefused) {
+    tool::EditedManifest twice = read_authored();
+    twice.places[0].pictures.push_back(twice.places[0].pictures[0]);
+    EXPECT_THROW(tool::rewrite_manifest(AUTHORED, twice), tool::ToolError);
+    tool::EditedManifest unknown = read_authored();
+    unknown.places[0].origin = 7;
+    EXPECT_THROW(tool::rewrite_manifest(AUTHORED, unknown), tool::ToolError);
+}
+
 TEST(EditedManifest, ValuesOfTheWrongTypeAreRefusedWithTheirPlace) {
     EXPECT_THROW(tool::read_edited_manifest("title = 3\n", "kiosk.toml"), tool::ToolError);
     EXPECT_THROW(tool::read_edited_manifest("[[place]]\noutline = [1, 2]\n", "kiosk.toml"),
