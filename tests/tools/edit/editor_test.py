@@ -255,6 +255,16 @@ def main():
         page.save()
         assert read(os.path.join(source, "kiosk.toml")) == before_arrows
 
+        # Reordered by its button, and back by undo.
+        names = [p["name"] for p in page.content()["places"]]
+        down = page.card(0).find_element(By.CSS_SELECTOR, "button.move-down")
+        driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", down)
+        down.click()
+        assert [p["name"] for p in page.content()["places"]][:2] == [names[1], names[0]]
+        driver.execute_script("document.activeElement.blur()")
+        ActionChains(driver).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL).perform()
+        assert [p["name"] for p in page.content()["places"]] == names
+
         # A shared bound, typed as a coordinate: found, and mended by its button.
         other = page.content()["places"][1]["outline"]
         page.click_map(other[0] + 1, other[1] + 1)
@@ -267,6 +277,7 @@ def main():
             By.CSS_SELECTOR, "#findings li.shared-bound button.mend"))
         shoot(driver, driver.find_element(By.ID, "findings"), shots, "editor-finding.png")
         checks = page.stats()["checks"]
+        driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", mend[0])
         mend[0].click()
         page.settled(checks)
         assert not driver.find_elements(By.CSS_SELECTOR, "#findings li.shared-bound")

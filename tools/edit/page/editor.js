@@ -184,7 +184,19 @@ function placeCard(place, i) {
   const remove = document.createElement('button');
   remove.textContent = 'Remove';
   remove.addEventListener('click', () => removePlace(i));
-  head.append(grip, name, outline, remove);
+  const up = document.createElement('button');
+  up.className = 'move-up';
+  up.textContent = '↑';
+  up.title = 'Earlier in the catalogue';
+  up.disabled = i === 0;
+  up.addEventListener('click', () => movePlace(i, i - 1));
+  const down = document.createElement('button');
+  down.className = 'move-down';
+  down.textContent = '↓';
+  down.title = 'Later in the catalogue';
+  down.disabled = i === state.content.places.length - 1;
+  down.addEventListener('click', () => movePlace(i, i + 1));
+  head.append(grip, name, outline, up, down, remove);
   card.append(head);
   card.addEventListener('click', (e) => {
     if (e.target === card || e.target === head) select(i);
