@@ -184,9 +184,8 @@ struct EditServer::State {
         }
         // Decoded whole by the tools' reader before it enters the source folder.
         fs::create_directories(options.scratch);
-        const fs::path trial =
-            options.scratch / ("upload-" + std::to_string(::getpid()) + "-" +
-                               std::to_string(uploads.fetch_add(1)));
+        const fs::path trial = options.scratch / ("upload-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(uploads.fetch_add(1)));
         write_file_atomically(trial.string(), req.body);
         try {
             read_image(trial.string());

@@ -137,15 +137,23 @@ std::string outline_text(int x1, int y1, int x2, int y2) {
            std::to_string(y2) + "]";
 }
 
+std::string text_array(const std::vector<std::string>& parts) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += (i ? ", " : "") + toml_string(parts[i]);
+    }
+    return text + "]";
+}
+
 std::string strip_text(const StripSource& strip) {
-    if (strip.image) {
-        return "{ image = " + toml_string(*strip.image) + " }";
-    }
-    std::string text = "{ text = [";
-    for (std::size_t i = 0; i < strip.text.size(); ++i) {
-        text += (i ? ", " : "") + toml_string(strip.text[i]);
-    }
-    return text + "] }";
+    return strip.image ? "{ image = " + toml_string(*strip.image) + " }"
+                       : "{ text = " + text_array(strip.text) + " }";
+}
+
+// A table written under its own [header], whose keys follow the header, not its
+// parent's keys.
+bool has_header(const toml::node& node) {
+    return node.is_table() && !node.as_table()->is_inline();
 }
 
 // The splices that turn one table's values into the edited ones: a value changed is
@@ -157,7 +165,7 @@ class TableEdit {
         : table_(table), offsets_(offsets), splices_(splices) {
         std::size_t last = table.source().begin.line;
         for (const auto& [key, node] : table) {
-            if (!node.is_array_of_tables()) {
+            if (!node.is_array_of_tables() && !has_header(node)) {
                 last = std::max<std::size_t>(last, node.source().end.line);
             }
         }
@@ -425,6 +433,28 @@ std::string rewrite_manifest(const std::string& original, const EditedManifest& 
         top.set_string("title", edited.title);
         const auto strip = [&](const char* key, const StripSource& s) {
             const bool given = s.image || !s.text.empty();
+            const toml::node* node = root.get(key);
+            if (node != nullptr && has_header(*node)) {
+                // [title_strip] with its keys under it: changed where they stand, or
+                // the header and its keys removed together.
+                if (same_strip(root, key, s, name)) {
+                    return;
+                }
+                const toml::table& table = *node->as_table();
+                if (!given) {
+                    std::size_t last = table.source().begin.line;
+                    for (const auto& [k, value] : table) {
+                        last = std::max<std::size_t>(last, value.source().end.line);
+                    }
+                    splices.push_back({offsets.line_start(table.source().begin.line),
+                                       offsets.line_start(last + 1), ""});
+                    return;
+                }
+                TableEdit keys(table, offsets, splices);
+                keys.set_string("image", s.image);
+                keys.set("text", s.image ? std::nullopt : std::optional(text_array(s.text)), false);
+                return;
+            }
             top.set(key, given ? std::optional(strip_text(s)) : std::nullopt,
                     same_strip(root, key, s, name));
         };

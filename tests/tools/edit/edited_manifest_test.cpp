@@ -183,6 +183,23 @@ TEST(EditedManifest, ANewFolderStartsWithoutPlacesAndGetsItsFirst) {
               empty + "\n[[place]]\nname = \"A\"\noutline = [0, 0, 10, 10]\n");
 }
 
+TEST(EditedManifest, AStripUnderItsOwnHeaderIsChangedInItsTable) {
+    const std::string authored = "title = \"T\"\nmap = \"map.png\"\n\n[bottom_strip]\n"
+                                 "text = [\"Left\", \"Right\"]   # two sides\n\n[[place]]\n"
+                                 "name = \"A\"\noutline = [1, 2, 3, 4]\n";
+    tool::EditedManifest m = tool::read_edited_manifest(authored, "kiosk.toml");
+    m.bottom_strip.text = {"Left", "Middle"};
+    m.title_strip.text = {"TITLE"};
+    const std::string saved = tool::rewrite_manifest(authored, m);
+    EXPECT_EQ(saved, "title = \"T\"\nmap = \"map.png\"\ntitle_strip = { text = [\"TITLE\"] }\n\n"
+                     "[bottom_strip]\ntext = [\"Left\", \"Middle\"]   # two sides\n\n[[place]]\n"
+                     "name = \"A\"\noutline = [1, 2, 3, 4]\n");
+    m.bottom_strip.text.clear();
+    const std::string removed = tool::rewrite_manifest(authored, m);
+    EXPECT_EQ(removed.find("bottom_strip"), std::string::npos) << removed;
+    EXPECT_EQ(tool::read_edited_manifest(removed, "k").places.size(), 1u);
+}
+
 TEST(EditedManifest, ContentThatIsNotTheFilesIsRefused) {
     tool::EditedManifest twice = read_authored();
     twice.places[0].pictures.push_back(twice.places[0].pictures[0]);
