@@ -240,13 +240,17 @@ json EditSession::check(const json& content) {
         built_catalogue_ = manifest->catalogue_file;
         ++builds_;
     }
-    // The shared bounds' mends, by the same code as build's words for them.
+    // The shared bounds' mends, by the same code as build's words for them; and where
+    // each place is on the kiosk's screen, for a click on the kiosk in the page.
+    json places_on_screen = json::array();
     if (manifest && map_size_.first > 0) {
         const MapGeometry geometry(map_size_.first, map_size_.second);
         std::vector<ScreenRect> screens;
         for (const PlaceSource& p : manifest->places) {
             screens.push_back({geometry.screen_y(p.y1), geometry.screen_x(p.x1),
                                geometry.screen_y(p.y2), geometry.screen_x(p.x2)});
+            places_on_screen.push_back({screens.back().left, screens.back().top,
+                                        screens.back().right, screens.back().bottom});
         }
         for (const PlaceWarning& w : shared_bound_warnings(manifest->places, screens, geometry)) {
             json mends = json::array();
@@ -265,7 +269,11 @@ json EditSession::check(const json& content) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return {{"findings", findings}, {"built", built}, {"builds", builds_}, {"seconds", seconds}};
+    return {{"findings", findings},
+            {"built", built},
+            {"builds", builds_},
+            {"seconds", seconds},
+            {"screens", places_on_screen}};
 }
 
 std::optional<std::string> EditSession::web_config() const {

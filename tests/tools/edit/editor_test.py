@@ -322,6 +322,11 @@ def main():
         wait_until("the place selected in the page's kiosk",
                    lambda: kiosk.canvas().pixel(t_left, t_top) == HIGHLIGHT, 10)
         driver.switch_to.default_content()
+        # The editor selects the place clicked in its kiosk.
+        clicked = next(k for k, p in enumerate(page.content()["places"])
+                       if [p["outline"][0] + 1, p["outline"][1] + 30, p["outline"][2] + 1,
+                           p["outline"][3] + 30] == [t_left, t_top, t_right, t_bottom])
+        assert page.js("return window.vgakioskEditor.selected()") == clicked
         shoot(driver, driver.find_element(By.ID, "try-frame"), shots, "editor-try.png")
 
         # kiosk.toml changed on disk while the page is open: the save is refused.

@@ -13,6 +13,7 @@ const state = {
   deleted: [], // places removed since the last save, with their pictures
   selected: -1,
   findings: [],
+  screens: [], // each place's outline on the kiosk's screen, x1, y1, x2, y2
   dirty: false,
   builds: 0,
   mapOriginal: null,
@@ -33,6 +34,7 @@ window.vgakioskEditor = {
   scale: () => mapView.scale(),
   map: () => ({ width: mapView.width, height: mapView.height }),
   select: (i) => select(i),
+  selected: () => state.selected,
 };
 
 const mapView = new MapView($('map'), {
@@ -103,11 +105,11 @@ function say(text, error) {
   box.className = error ? 'error' : '';
 }
 
-function select(i) {
+function select(i, scroll = true) {
   state.selected = i;
   renderSelection();
   const card = document.querySelector(`li.place[data-index="${i}"]`);
-  if (card) card.scrollIntoView({ block: 'nearest' });
+  if (card && scroll) card.scrollIntoView({ block: 'nearest' });
 }
 
 function placeFindings(i, picture) {
@@ -513,6 +515,7 @@ async function check() {
   try {
     const answer = await post('/api/check', state.content);
     state.findings = answer.findings;
+    state.screens = answer.screens;
     window.vgakioskEditor.checks += 1;
     renderFindings();
     if (answer.built && answer.builds !== state.builds) {
@@ -534,6 +537,23 @@ function refreshTry() {
   if (state.tryProblem) return;
   $('try').src = '/try/?build=' + state.builds;
 }
+
+// A click on the map of the kiosk in the page selects that place here too: the first
+// in catalogue order whose outline, widened as the kiosk widens it (2 pixels left and
+// above, 1 right and below), holds the point.
+$('try').addEventListener('load', () => {
+  const canvas = $('try').contentDocument && $('try').contentDocument.getElementById('kiosk');
+  if (!canvas) return;
+  // The page stays where it is: the kiosk's own pointer is over it.
+  canvas.addEventListener('pointerup', (e) => {
+    if (canvas.height !== 480) return; // the browser's screen only
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((e.clientX - box.left) * canvas.width / box.width);
+    const y = Math.floor((e.clientY - box.top) * canvas.height / box.height);
+    const i = state.screens.findIndex((r) => x >= r[0] - 2 && x <= r[2] + 1 && y >= r[1] - 2 && y <= r[3] + 1);
+    if (i >= 0 && i < state.content.places.length) select(i, false);
+  });
+});
 
 async function loadKioskMap() {
   try {
