@@ -255,6 +255,26 @@ def main():
         page.save()
         assert read(os.path.join(source, "kiosk.toml")) == before_arrows
 
+        # Esc ends a drag where it began; Delete removes the selected place, which stays
+        # listed until saved, and undo brings it back.
+        page.show_map()
+        x, y = page.map_point(first[0] + 1, first[1] + 1)
+        canvas = driver.find_element(By.ID, "map")
+        left, top, width, height = page.js(
+            "const r = document.getElementById('map').getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height];")
+        ActionChains(driver).move_to_element_with_offset(
+            canvas, round(x - left - width / 2), round(y - top - height / 2)).click_and_hold() \
+            .move_by_offset(40, 30).send_keys(Keys.ESCAPE).release().perform()
+        assert page.content()["places"][0]["outline"] == first
+        count = len(page.content()["places"])
+        names = [p["name"] for p in page.content()["places"]]
+        page.keys(Keys.DELETE)
+        assert len(page.content()["places"]) == count - 1
+        assert names[0] in driver.find_element(By.ID, "removed").text
+        ActionChains(driver).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL).perform()
+        assert len(page.content()["places"]) == count and page.content()["places"][0]["outline"] == first
+
         # Reordered by its button, and back by undo.
         names = [p["name"] for p in page.content()["places"]]
         down = page.card(0).find_element(By.CSS_SELECTOR, "button.move-down")
