@@ -9,7 +9,6 @@
 #include <httplib.h>
 
 #include "authoring/map_geometry.h"
-#include "content/raw_files.h"
 #include "edit/edit_access.h"
 #include "edit/edit_renders.h"
 #include "edit/edit_session.h"
@@ -18,7 +17,6 @@
 #include "support/atomic_file.h"
 #include "support/content_hash.h"
 #include "support/tool_error.h"
-#include "web/web_site.h"
 
 namespace tool {
 

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "authoring/build.h"
-#include "authoring/build_entries.h"
 #include "authoring/manifest.h"
 #include "authoring/map_geometry.h"
 #include "authoring/shared_bound_mending.h"
@@ -119,7 +118,6 @@ json EditSession::load() {
             const fs::path map = path_in_folder(source_, m.map_image);
             const RgbImage image = read_image(map.string());
             map_size_ = {image.width, image.height};
-            map_name_ = m.map_image;
         } catch (const ToolError& e) {
             problems.push_back(e.what());
         }
@@ -289,11 +287,6 @@ std::optional<std::string> EditSession::web_config() const {
 std::optional<std::string> EditSession::built_map_file() const {
     const std::lock_guard lock(mutex_);
     return built_map_;
-}
-
-int EditSession::builds() const {
-    const std::lock_guard lock(mutex_);
-    return builds_;
 }
 
 } // namespace tool

@@ -47,7 +47,6 @@ class EditSession {
     // The kiosk's arguments and files for the web host's page (kiosk.json), of the
     // last kiosk built; nothing before one has been.
     std::optional<std::string> web_config() const;
-    int builds() const;
     // The map file of the last kiosk built, or none.
     std::optional<std::string> built_map_file() const;
 
@@ -65,8 +64,6 @@ class EditSession {
     std::map<std::string, std::string> texts_; // the text files' content as read
     std::optional<std::string> built_map_, built_catalogue_;
     int builds_ = 0;
-    std::string map_name_;
-    FileStamp map_stamp_;
     std::pair<int, int> map_size_{0, 0};
 };
 
