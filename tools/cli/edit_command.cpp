@@ -98,6 +98,15 @@ int run_edit(const Args& args, const std::string& tool_path) {
     if (port > 65535) {
         throw UsageError("--port is 0 to 65535");
     }
+    if (line.given("--listen")) {
+        // Requests must name the address they were sent to (DNS rebinding), which an
+        // address of every interface is not.
+        if (listen == "0.0.0.0" || listen == "::" || listen == "[::]") {
+            throw UsageError("--listen takes the address of one interface (such as "
+                             "192.168.1.10), not " +
+                             listen);
+        }
+    }
     if (start_new) {
         write_new_folder(source);
     }
