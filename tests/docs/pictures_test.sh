@@ -12,8 +12,10 @@ trap 'rm -rf "$made"' EXIT
 "$source/scripts/make-pictures" "$build" "$made" >/dev/null
 
 failed=0
-# Every picture either side, each once.
+# Every picture either side, each once; but the editor's, which its browser test
+# writes from Chromium's screenshots (tests/tools/edit/editor_test.py --screenshots).
 for name in $( (cd "$made" && ls -- *.png; cd "$source/docs/images" && ls -- *.png) | sort -u); do
+    [[ $name == editor-* ]] && continue
     if ! cmp -s "$made/$name" "$source/docs/images/$name"; then
         echo "docs/images/$name is not what scripts/make-pictures makes" >&2
         failed=1

@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 
 BuildResult build_kiosk(const BuildRequest& request) {
     BuildState state(request);
-    state.manifest = parse_manifest(read_whole_file(state.manifest_path), state.manifest_path);
+    state.manifest = parse_manifest(request.manifest_text ? *request.manifest_text
+                                                          : read_whole_file(state.manifest_path),
+                                    state.manifest_path);
     refuse_foreign_out_dir(state);
     state.old_cache = BuildCache::load(state.out.string());
     refuse_files_no_build_made(state);

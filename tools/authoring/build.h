@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct BuildRequest {
         finish;
     // The vgakiosk program that makes the kiosk's preview.png; empty: no preview.
     std::string preview_kiosk = {};
+    // The manifest to build from instead of source_dir's kiosk.toml (an editor's unsaved
+    // content); its messages still name source_dir's kiosk.toml and the text's lines.
+    std::optional<std::string> manifest_text = {};
 };
 
 struct BuildResult {

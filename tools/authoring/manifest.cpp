@@ -190,8 +190,32 @@ class Reader {
     std::string name_;
 };
 
-// A TOML basic string: quotes, backslashes and control characters escaped.
-std::string quoted(const std::string& s) {
+void write_strip(std::ostringstream& out, const char* key, const StripSource& s) {
+    if (s.image) {
+        out << key << " = { image = " << toml_string(*s.image) << " }\n";
+    } else if (!s.text.empty()) {
+        out << key << " = { text = [";
+        for (std::size_t i = 0; i < s.text.size(); ++i) {
+            out << (i ? ", " : "") << toml_string(s.text[i]);
+        }
+        out << "] }\n";
+    }
+}
+
+} // namespace
+
+Manifest parse_manifest(const std::string& toml_text, const std::string& name) {
+    const Reader reader(name);
+    guard_manifest_text(toml_text, name);
+    try {
+        const toml::table root = toml::parse(toml_text, name);
+        return reader.manifest(root);
+    } catch (const toml::parse_error& e) {
+        reader.fail(e.source(), std::string(e.description()));
+    }
+}
+
+std::string toml_string(const std::string& s) {
     std::string out = "\"";
     for (const char c : s) {
         switch (c) {
@@ -220,60 +244,46 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
-void write_strip(std::ostringstream& out, const char* key, const StripSource& s) {
-    if (s.image) {
-        out << key << " = { image = " << quoted(*s.image) << " }\n";
-    } else if (!s.text.empty()) {
-        out << key << " = { text = [";
-        for (std::size_t i = 0; i < s.text.size(); ++i) {
-            out << (i ? ", " : "") << quoted(s.text[i]);
-        }
-        out << "] }\n";
+std::string write_picture(const PictureSource& pic) {
+    std::string out = "[[place.picture]]\nphoto = " + toml_string(pic.photo) + "\n";
+    if (pic.text_file) {
+        out += "text_file = " + toml_string(*pic.text_file) + "\n";
+    } else if (pic.text) {
+        out += "text = " + toml_string(*pic.text) + "\n";
     }
+    if (pic.file) {
+        out += "file = " + toml_string(*pic.file) + "\n";
+    }
+    return out;
 }
 
-} // namespace
-
-Manifest parse_manifest(const std::string& toml_text, const std::string& name) {
-    const Reader reader(name);
-    guard_manifest_text(toml_text, name);
-    try {
-        const toml::table root = toml::parse(toml_text, name);
-        return reader.manifest(root);
-    } catch (const toml::parse_error& e) {
-        reader.fail(e.source(), std::string(e.description()));
+std::string write_place(const PlaceSource& p) {
+    std::string out = "\n[[place]]\nname = " + toml_string(p.name) + "\noutline = [" +
+                      std::to_string(p.x1) + ", " + std::to_string(p.y1) + ", " +
+                      std::to_string(p.x2) + ", " + std::to_string(p.y2) + "]\n";
+    for (const PictureSource& pic : p.pictures) {
+        out += write_picture(pic);
     }
+    return out;
 }
 
 std::string write_manifest(const Manifest& m) {
     std::ostringstream out;
-    out << "title = " << quoted(m.title) << "\n";
+    out << "title = " << toml_string(m.title) << "\n";
     write_strip(out, "title_strip", m.title_strip);
     write_strip(out, "bottom_strip", m.bottom_strip);
     write_strip(out, "splash", m.splash);
-    out << "map = " << quoted(m.map_image) << "\n";
-    out << "map_file = " << quoted(m.map_file) << "\n";
-    out << "catalogue_file = " << quoted(m.catalogue_file) << "\n";
+    out << "map = " << toml_string(m.map_image) << "\n";
+    out << "map_file = " << toml_string(m.map_file) << "\n";
+    out << "catalogue_file = " << toml_string(m.catalogue_file) << "\n";
     if (m.bright_colours == Overflow::keep_hue) {
         out << "bright_colours = \"keep-hue\"\n";
     }
     if (m.map_style != MapStyle::automatic) {
-        out << "map_style = " << quoted(map_style_name(m.map_style)) << "\n";
+        out << "map_style = " << toml_string(map_style_name(m.map_style)) << "\n";
     }
     for (const PlaceSource& p : m.places) {
-        out << "\n[[place]]\nname = " << quoted(p.name) << "\noutline = [" << p.x1 << ", " << p.y1
-            << ", " << p.x2 << ", " << p.y2 << "]\n";
-        for (const PictureSource& pic : p.pictures) {
-            out << "[[place.picture]]\nphoto = " << quoted(pic.photo) << "\n";
-            if (pic.text_file) {
-                out << "text_file = " << quoted(*pic.text_file) << "\n";
-            } else if (pic.text) {
-                out << "text = " << quoted(*pic.text) << "\n";
-            }
-            if (pic.file) {
-                out << "file = " << quoted(*pic.file) << "\n";
-            }
-        }
+        out << write_place(p);
     }
     return out.str();
 }

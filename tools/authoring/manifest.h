@@ -52,6 +52,13 @@ constexpr const char* MANIFEST_NAME = "kiosk.toml";
 // missing, unknown or of the wrong type.
 Manifest parse_manifest(const std::string& toml, const std::string& name);
 
+// A TOML basic string: quotes, backslashes and control characters escaped.
+std::string toml_string(const std::string& s);
+
+// The place as the manifest's TOML, as write_manifest writes it after a blank line.
+std::string write_place(const PlaceSource& place);
+std::string write_picture(const PictureSource& picture);
+
 // The manifest as TOML, as parse_manifest reads it.
 std::string write_manifest(const Manifest& manifest);
 

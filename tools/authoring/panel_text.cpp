@@ -53,6 +53,7 @@ PanelText make_panel_text(const std::string& utf8) {
     }
     if (static_cast<int>(lines.size()) > PANEL_ROWS) {
         const Line& first_cut = lines[PANEL_ROWS];
+        result.first_cut_line = first_cut.source_line;
         result.problems.push_back(
             {first_cut.source_line,
              "the text has " + std::to_string(lines.size()) + " lines once wrapped at " +

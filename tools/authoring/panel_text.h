@@ -20,6 +20,7 @@ struct PanelText {
     };
     std::vector<Problem> problems; // characters replaced by '?', lines cut off
     std::string lookalikes;        // the note on characters given look-alikes, or empty
+    int first_cut_line = 0;        // the source line where the panel cuts off, or 0
 };
 
 // Lines longer than PANEL_WRAP_COLUMNS are wrapped at their last blank that fits (a

@@ -25,10 +25,8 @@ class Mending {
 
     // A one-pixel move of bound k of place p that shares it with no other place, as
     // a change of the manifest's outline, if one exists.
-    std::optional<std::string> mend(std::size_t p, int k) const {
+    std::optional<OutlineMend> mend(std::size_t p, int k) const {
         static const char* const CORNER[4] = {"y1", "x1", "y2", "x2"};
-        const PlaceSource& place = places_[p];
-        const int values[4] = {place.y1, place.x1, place.y2, place.x2};
         const int outward = k < 2 ? -1 : 1;
         for (const int step : {outward, -outward}) {
             const int target = screens_[p].bound(k) + step;
@@ -36,12 +34,21 @@ class Mending {
             const auto source = k % 2 == 0 ? geometry_.source_y(target, k == 2)
                                            : geometry_.source_x(target, k == 3);
             if (free && source) {
-                return "set " + std::string(CORNER[k]) + " of " + place_of(place) + " from " +
-                       std::to_string(values[k]) + " to " + std::to_string(*source) + " (line " +
-                       std::to_string(place.outline_line) + ")";
+                return OutlineMend{p, CORNER[k], *source};
             }
         }
         return std::nullopt;
+    }
+
+    std::string told(const OutlineMend& m) const {
+        const PlaceSource& place = places_[m.place];
+        const int was = m.corner == "x1"   ? place.x1
+                        : m.corner == "y1" ? place.y1
+                        : m.corner == "x2" ? place.x2
+                                           : place.y2;
+        return "set " + m.corner + " of " + place_of(place) + " from " + std::to_string(was) +
+               " to " + std::to_string(m.value) + " (line " + std::to_string(place.outline_line) +
+               ")";
     }
 
     // One line a place, naming the first few places it shares a bound with and how
@@ -72,7 +79,9 @@ class Mending {
                      "shares its " + bound_text(s.place, only.bound) + " with " +
                          other_text(only.other) +
                          ": while either is current, the other cannot be chosen on the map; " +
-                         (fix ? *fix + " to mend it" : "move one of them by a pixel to mend it")});
+                         (fix ? told(*fix) + " to mend it"
+                              : "move one of them by a pixel to mend it"),
+                     fix ? std::vector<OutlineMend>{*fix} : std::vector<OutlineMend>{}});
                 continue;
             }
             std::string named;
@@ -87,12 +96,16 @@ class Mending {
                                             "more place", "more places");
             }
             std::string fixes;
+            std::vector<OutlineMend> mends;
             bool mended = true;
             for (int k = 0; k < 4; ++k) {
                 if (s.bounds[static_cast<std::size_t>(k)]) {
                     const auto fix = mend(s.place, k);
                     mended = mended && fix.has_value();
-                    fixes += fix ? (fixes.empty() ? "" : " and ") + *fix : "";
+                    if (fix) {
+                        fixes += (fixes.empty() ? "" : " and ") + told(*fix);
+                        mends.push_back(*fix);
+                    }
                 }
             }
             warnings.push_back(
@@ -103,7 +116,8 @@ class Mending {
                      ": while one of two such places is current, the other cannot be chosen on "
                      "the map; " +
                      (mended && !fixes.empty() ? fixes + " to mend it"
-                                               : "move it by a pixel to mend it")});
+                                               : "move it by a pixel to mend it"),
+                 mended ? mends : std::vector<OutlineMend>{}});
         }
         return warnings;
     }

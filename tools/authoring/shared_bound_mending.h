@@ -12,9 +12,17 @@
 
 namespace tool {
 
+// A one-pixel change of a place's outline: corner is "x1", "y1", "x2" or "y2".
+struct OutlineMend {
+    std::size_t place; // in the order of places
+    std::string corner;
+    int value;
+};
+
 struct PlaceWarning {
     const PlaceSource* place;
     std::string message;
+    std::vector<OutlineMend> mends; // what the message proposes, all of them together
 };
 
 // screens: the places' outlines on screen, in the order of places.

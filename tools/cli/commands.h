@@ -24,5 +24,6 @@ int run_web(const Args& args, const std::string& tool_path);
 int run_deploy(const Args& args);
 int run_screenshot(const Args& args);
 int run_status(const Args& args);
+int run_edit(const Args& args, const std::string& tool_path);
 
 } // namespace tool

@@ -33,6 +33,8 @@ const Command COMMANDS[] = {
      [](const tool::Args& a, const std::string&) { return tool::run_template(a); }},
     {"web", "the kiosk as a static web site, run in the browser", tool::run_web},
     {"build", "a kiosk from a source folder of ordinary files and its kiosk.toml", tool::run_build},
+    {"edit", "an editor for a source folder in the web browser: places, texts, photos",
+     tool::run_edit},
     {"unpack", "a kiosk of raw files back into a source folder for build",
      [](const tool::Args& a, const std::string&) { return tool::run_unpack(a); }},
     {"deploy", "(as root) a kiosk onto this machine, the one the service shows",

@@ -248,6 +248,10 @@ void png_append(png_structp png, png_bytep data, png_size_t length) {
 } // namespace
 
 void write_png(const std::string& path, const RgbImage& image) {
+    write_file_atomically(path, encode_png(image, path));
+}
+
+std::vector<std::uint8_t> encode_png(const RgbImage& image, const std::string& name) {
     std::string message;
     std::vector<std::uint8_t> bytes;
     png_structp png =
@@ -255,11 +259,11 @@ void write_png(const std::string& path, const RgbImage& image) {
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        throw ToolError(path + ": cannot encode PNG: out of memory");
+        throw ToolError(name + ": cannot encode PNG: out of memory");
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        throw ToolError(path + ": cannot encode PNG: " + message);
+        throw ToolError(name + ": cannot encode PNG: " + message);
     }
     png_set_write_fn(png, &bytes, png_append, nullptr);
     // The pictures written are previews and exports, read back by people and tools:
@@ -275,7 +279,7 @@ void write_png(const std::string& path, const RgbImage& image) {
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    write_file_atomically(path, bytes);
+    return bytes;
 }
 
 } // namespace tool

@@ -1,7 +1,9 @@
 // Reading PNG and JPEG pictures and writing PNG.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/rgb_image.h"
 
@@ -13,5 +15,7 @@ RgbImage read_image(const std::string& path);
 
 // Writes an 8-bit RGB PNG, whole or not at all. Throws ToolError.
 void write_png(const std::string& path, const RgbImage& image);
+// The same PNG's bytes; name is for the message of a ToolError.
+std::vector<std::uint8_t> encode_png(const RgbImage& image, const std::string& name);
 
 } // namespace tool

@@ -76,4 +76,27 @@ TEST(PreviewCommand, RefusesAnAdapterTheKioskDoesNotHave) {
     }
 }
 
+TEST(EditCommand, RefusesBeforeItServesAnything) {
+    const TempDir dir;
+    std::filesystem::create_directories(dir.file("empty"));
+    std::filesystem::create_directories(dir.file("source"));
+    dir.write("source/kiosk.toml", "title = \"T\"\n");
+    const std::pair<Args, std::string> refused[] = {
+        {{dir.file("empty")}, "no kiosk.toml"},
+        {{"--new", dir.file("source")}, "holds files already"},
+        {{"--listen", "0.0.0.0", "--no-open", dir.file("source")}, "one interface"},
+        {{"--port", "70000", dir.file("source")}, "0 to 65535"},
+    };
+    for (const auto& [args, why] : refused) {
+        try {
+            run_edit(args, dir.file("vgakiosk-tool"));
+            ADD_FAILURE() << "not refused: " << why;
+        } catch (const ToolError& e) {
+            EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(read_whole_file(dir.file("source/kiosk.toml")), "title = \"T\"\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("empty")));
+}
+
 } // namespace
