@@ -126,8 +126,13 @@ class StatusMachine : public testing::Test {
         program("journalctl", "cat '" + dir_.file("journal.json").string() + "'");
     }
     RunResult status(bool as_json) const {
-        std::vector<std::string> arguments = {"status", "--root", dir_.file("srv").string(),
-                                              "--socket", socket()};
+        std::vector<std::string> arguments = {"status",
+                                              "--root",
+                                              dir_.file("srv").string(),
+                                              "--socket",
+                                              socket(),
+                                              "--hours",
+                                              dir_.file("opening-hours.conf").string()};
         if (as_json) {
             arguments.push_back("--json");
         }
@@ -178,7 +183,8 @@ TEST_F(StatusMachine, TheKioskTheServiceAndTheLastDay) {
     EXPECT_EQ(said["last_day"]["last_error"], "vgakiosk.service: Failed with result 'exit-code'.")
         << "a visitor's Esc is no error";
     EXPECT_EQ(said["last_day"]["last_error_at"], 1798790200);
-    EXPECT_TRUE(said["opening_hours"].is_null());
+    EXPECT_EQ(said["opening_hours"],
+              "open at all hours (no " + dir_.file("opening-hours.conf").string() + ")");
     EXPECT_EQ(said["monitor"],
               (json{{"connector", "HDMI-A-1"}, {"mode", "1920x1080@60"}, {"from", "kiosk"}}));
 

@@ -62,6 +62,8 @@ int run_status(const Args& args) {
                     "where the kiosks are kept (" + std::string(DEFAULT_DEPLOY_ROOT) + ")")
         .type_name("DIR");
     line.add_option("--socket", sources.kiosk_socket, "the kiosk's socket").type_name("PATH");
+    line.add_option("--hours", sources.hours_file, "the opening hours (" + sources.hours_file + ")")
+        .type_name("FILE");
     if (!line.parse(args)) {
         return 0;
     }

@@ -13,6 +13,7 @@
 
 #include "authoring/build_cache.h"
 #include "machine/kiosk_socket.h"
+#include "opening_hours/schedule.h"
 #include "support/child_process.h"
 #include "support/tool_error.h"
 
@@ -253,12 +254,38 @@ MachineStatus::LastDay summarize_journal(const std::string& json_lines) {
     return day;
 }
 
+std::string opening_hours_state(const opening_hours::HoursFile& hours,
+                                const std::string& hours_file, std::time_t now) {
+    if (!hours.error.empty()) {
+        return "open at all hours, as " + hours_file + " is wrong: " + hours.error;
+    }
+    if (!hours.hours) {
+        return "open at all hours (no " + hours_file + ")";
+    }
+    if (!opening_hours::clock_is_set(now)) {
+        return "open: the clock is not set";
+    }
+    const opening_hours::Schedule schedule{hours.hours};
+    const bool open = schedule.open_at(now);
+    const std::optional<std::time_t> change = schedule.next_change_after(now);
+    std::string state = open ? "open" : "closed (the monitor off)";
+    if (change) {
+        std::tm tm{};
+        localtime_r(&*change, &tm);
+        char until[32];
+        std::strftime(until, sizeof until, "%Y-%m-%d %H:%M", &tm);
+        state += std::string(" until ") + until;
+    }
+    return state;
+}
+
 MachineStatus read_machine_status(const StatusSources& sources) {
     MachineStatus status;
     status.kiosk = deployed_kiosk(sources.deploy_root);
     read_service(status);
     read_journal(status);
-    // The opening hours' state is filled in here by the opening hours' library.
+    status.opening_hours = opening_hours_state(opening_hours::read_hours_file(sources.hours_file),
+                                               sources.hours_file, std::time(nullptr));
     read_monitor(status, sources);
     return status;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "opening_hours/hours_file.h"
+
 namespace tool {
 
 struct MachineStatus {
@@ -36,7 +38,8 @@ struct MachineStatus {
     };
     std::optional<LastDay> last_day;
 
-    // The opening hours' state now, where opening hours are set.
+    // The opening hours' state now, as the kiosk reads its hours: "open until ...",
+    // "closed until ...", "open at all hours" and why.
     std::optional<std::string> opening_hours;
 
     struct Monitor {
@@ -54,6 +57,7 @@ struct StatusSources {
     std::string deploy_root;
     std::string kiosk_socket;
     std::string drm_directory = "/sys/class/drm";
+    std::string hours_file = opening_hours::HOURS_FILE;
 };
 
 // Throws ToolError when systemctl cannot be run at all.
@@ -63,6 +67,11 @@ MachineStatus read_machine_status(const StatusSources& sources);
 // mode, the monitor's preferred one: what is known of the monitor when the kiosk
 // cannot tell.
 std::optional<MachineStatus::Monitor> connected_monitor(const std::string& drm_directory);
+
+// The state of the opening hours read from hours_file at now, in the machine's local
+// time, as the kiosk keeps them.
+std::string opening_hours_state(const opening_hours::HoursFile& hours,
+                                const std::string& hours_file, std::time_t now);
 
 // The parts read from systemd's output, for their tests.
 std::map<std::string, std::string> parse_show(const std::string& text);
