@@ -22,5 +22,6 @@ int run_unpack(const Args& args);
 int run_template(const Args& args);
 int run_web(const Args& args, const std::string& tool_path);
 int run_deploy(const Args& args);
+int run_package(const Args& args);
 
 } // namespace tool

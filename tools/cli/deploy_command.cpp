@@ -6,6 +6,8 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "deploy/deploy.h"
+#include "deploy/kiosk_readiness.h"
+#include "deploy/package_deploy.h"
 #include "support/child_process.h"
 #include "support/tool_error.h"
 
@@ -56,12 +58,21 @@ int run_deploy(const Args& args) {
         "kiosk or the new one, whole. Then /etc/vgakiosk/kiosk.conf is rewritten to\n"
         "say the same (KIOSK_DIR=ROOT/current and the three values), and the service\n"
         "restarted. The kiosk replaced stays as ROOT/previous for --rollback; older\n"
-        "ones are removed, each named. Exit status 0: deployed; 1: deployed, with\n"
-        "warnings or a failed restart; 2: refused or failed.\n\n"
+        "ones are removed, each named. Then deploy waits for the kiosk to come up (the\n"
+        "service active and running for 3 s, within 90 s); one that does not is\n"
+        "rolled back at once, the service restarted with the kiosk before it, and the\n"
+        "journal says which kiosk failed and why. ROOT/last-deploy.json holds the\n"
+        "outcome. Exit status 0: deployed; 1: deployed, with warnings or a failed\n"
+        "restart; 2: refused, failed, or rolled back.\n\n"
+        "--package NAME=VERSION is given by a content package's scripts (vgakiosk-tool\n"
+        "package): the kiosk is marked with the package it came from, and is not\n"
+        "deployed again when it is already shown; with --rollback, the kiosk before\n"
+        "is brought back only when NAME's kiosk is the one shown.\n\n"
         "Tests and image builds give --root: then kiosk.conf is written only with\n"
         "--conf, and the service is not restarted.");
     DeployRequest request;
     std::string conf;
+    std::string package;
     bool rollback = false, no_restart = false;
     line.add_option("--root", request.root,
                     "where the kiosks are kept (" + std::string(DEFAULT_DEPLOY_ROOT) + ")")
@@ -72,6 +83,8 @@ int run_deploy(const Args& args) {
         .type_name("FILE");
     line.add_flag("--no-restart", no_restart, "leave the service as it is");
     line.add_flag("--rollback", rollback, "switch back to the previous kiosk (no KIOSK_DIR then)");
+    line.add_option("--package", package, "the content package the kiosk comes from")
+        .type_name("NAME=VERSION");
     line.add_option("KIOSK_DIR", request.kiosk, "a built kiosk, or a source folder");
     line.add_option("MAP", request.map, "the kiosk's first argument");
     line.add_option("CATALOGUE", request.catalogue, "its second");
@@ -91,7 +104,13 @@ int run_deploy(const Args& args) {
         if (!request.kiosk.empty()) {
             throw UsageError("--rollback takes no KIOSK_DIR");
         }
-        roll_back(request.root, request.conf, say);
+        if (line.given("--package")) {
+            if (!roll_back_package(request.root, request.conf, package, say)) {
+                return 0;
+            }
+        } else {
+            roll_back(request.root, request.conf, say);
+        }
     } else {
         if (request.kiosk.empty()) {
             throw UsageError("KIOSK_DIR is needed (or --rollback)");
@@ -109,6 +128,14 @@ int run_deploy(const Args& args) {
             throw UsageError("a built kiosk is given with its command line: KIOSK_DIR MAP "
                              "CATALOGUE ADAPTER");
         }
+        if (line.given("--package")) {
+            request.package = parse_origin(package);
+            if (shown_package(request.root) == request.package) {
+                say(describe(*request.package) +
+                    " is already the kiosk shown; nothing was changed");
+                return 0;
+            }
+        }
         status = deploy_kiosk(request, say);
         if (status == 2) {
             return 2;
@@ -116,6 +143,10 @@ int run_deploy(const Args& args) {
     }
     if (default_root && !no_restart) {
         status = std::max(status, restart_service());
+        if (!rollback) {
+            status = std::max(status,
+                              confirm_kiosk_up(request.root, request.conf, restart_service, say));
+        }
     }
     return status;
 }

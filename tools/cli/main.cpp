@@ -37,6 +37,8 @@ const Command COMMANDS[] = {
      [](const tool::Args& a, const std::string&) { return tool::run_unpack(a); }},
     {"deploy", "(as root) a kiosk onto this machine, the one the service shows",
      [](const tool::Args& a, const std::string&) { return tool::run_deploy(a); }},
+    {"package", "a kiosk as a Debian package, deployed when it is installed",
+     [](const tool::Args& a, const std::string&) { return tool::run_package(a); }},
 };
 
 std::string commands_list() {

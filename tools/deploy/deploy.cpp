@@ -178,8 +178,9 @@ class Deployment {
     }
 
     // Makes the staged kiosk, with its command line, the one shown.
-    void commit(Staging& staging, const CommandLine& line) {
-        write_file_atomically((staging.path / COMMAND_LINE_FILE).string(), environment_text(line));
+    void commit(Staging& staging, const CommandLine& line, const std::string& origin) {
+        write_file_atomically((staging.path / COMMAND_LINE_FILE).string(),
+                              environment_text(line) + origin);
         make_readable_by_all(staging.path);
         sync_tree(staging.path);
         fs::rename(staging.path, root_ / name_);
@@ -300,7 +301,7 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
     } else {
         copy_kiosk_directory(request.kiosk, staging.path, {COMMAND_LINE_FILE});
     }
-    deployment.commit(staging, line);
+    deployment.commit(staging, line, request.package ? origin_environment(*request.package) : "");
     deployment.remove_older();
     return status;
 }
