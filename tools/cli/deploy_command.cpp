@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "deploy/debian_names.h"
 #include "deploy/deploy.h"
 #include "deploy/kiosk_readiness.h"
 #include "deploy/package_deploy.h"
@@ -105,6 +106,7 @@ int run_deploy(const Args& args) {
             throw UsageError("--rollback takes no KIOSK_DIR");
         }
         if (line.given("--package")) {
+            check_package_name(package);
             if (!roll_back_package(request.root, request.conf, package, say)) {
                 return 0;
             }

@@ -2,16 +2,35 @@
 
 #include <filesystem>
 
+#include "support/durable_files.h"
+
 namespace tool {
 
 namespace fs = std::filesystem;
 
-std::optional<PackageOrigin> shown_package(const std::string& root) {
-    return deployed_origin(fs::path(root) / "current");
+namespace {
+
+// A removed package's kiosk is no kiosk to go back to: previous goes when it names
+// one, and its copy with it.
+void forget_previous_of(const fs::path& root, const std::string& name, const Say& say) {
+    const fs::path previous = root / "previous";
+    const std::optional<PackageOrigin> origin = deployed_origin(previous);
+    if (!origin || origin->name != name) {
+        return;
+    }
+    std::error_code error;
+    const fs::path copy = root / fs::read_symlink(previous, error);
+    fs::remove(previous);
+    sync_directory(root);
+    if (!error && !fs::equivalent(copy, root / "current", error)) {
+        fs::remove_all(copy);
+    }
+    say("removed " + copy.string() + ", the kiosk of " + describe(*origin) +
+        ", which is no longer installed");
 }
 
-bool roll_back_package(const std::string& root, const std::optional<std::string>& conf,
-                       const std::string& name, const Say& say) {
+bool switch_back_from(const std::string& root, const std::optional<std::string>& conf,
+                      const std::string& name, const Say& say) {
     const std::optional<PackageOrigin> shown = shown_package(root);
     if (!shown || shown->name != name) {
         say(name + " is not the kiosk shown; the kiosk shown stays");
@@ -34,6 +53,19 @@ bool roll_back_package(const std::string& root, const std::optional<std::string>
     }
     roll_back(root, conf, say);
     return true;
+}
+
+} // namespace
+
+std::optional<PackageOrigin> shown_package(const std::string& root) {
+    return deployed_origin(fs::path(root) / "current");
+}
+
+bool roll_back_package(const std::string& root, const std::optional<std::string>& conf,
+                       const std::string& name, const Say& say) {
+    const bool switched = switch_back_from(root, conf, name, say);
+    forget_previous_of(root, name, say);
+    return switched;
 }
 
 } // namespace tool

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <set>
+#include <vector>
 
 #include "authoring/build.h"
 #include "authoring/build_cache.h"
@@ -113,16 +113,18 @@ std::uintmax_t size_in_kib(const fs::path& tree) {
     return kib;
 }
 
-// The kiosk's files, without what its build keeps for itself.
-std::set<std::string> build_leftovers(const fs::path& kiosk) {
-    std::set<std::string> skip = {"kiosk.env"};
-    for (const fs::directory_entry& entry : fs::directory_iterator(kiosk)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(".vgakiosk-")) {
-            skip.insert(name);
+// What a build keeps for itself in the kiosk's directory (its cache, the preview's
+// thumbnails) is no part of the kiosk: it goes from the package's copy.
+void remove_build_leftovers(const fs::path& copy) {
+    std::vector<fs::path> leftovers;
+    for (const fs::directory_entry& entry : fs::directory_iterator(copy)) {
+        if (entry.path().filename().string().starts_with(".vgakiosk-")) {
+            leftovers.push_back(entry.path());
         }
     }
-    return skip;
+    for (const fs::path& path : leftovers) {
+        fs::remove_all(path);
+    }
 }
 
 void write_script(const fs::path& path, const std::string& text) {
@@ -224,7 +226,8 @@ PackageResult make_kiosk_package(const PackageRequest& request,
     const fs::path tree = work.path / "tree";
     const fs::path kiosk_files = tree / fs::path(PACKAGED_KIOSKS).relative_path() / facts.directory;
     fs::create_directories(kiosk_files.parent_path());
-    copy_kiosk_directory(kiosk, kiosk_files, build_leftovers(kiosk));
+    copy_kiosk_directory(kiosk, kiosk_files, {"kiosk.env"});
+    remove_build_leftovers(kiosk_files);
     const fs::path doc = tree / "usr/share/doc" / facts.package;
     fs::create_directories(doc);
     write_file_atomically((doc / "copyright").string(), copyright_text(facts, now));
