@@ -27,6 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screens  # noqa: E402
+from fleet_scenarios import FleetScenarios  # noqa: E402
 from qemu_machine import Machine, Timeout, wait_until  # noqa: E402
 
 COMMAND = ["island.vga", "catalogue.txt", "1"]
@@ -78,7 +79,7 @@ COMMITTED = r" is now kiosk-"
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-class Run:
+class Run(FleetScenarios):
     def __init__(self, args):
         self.args = args
         self.work = os.path.abspath(args.work)
@@ -514,7 +515,7 @@ class Run:
 
 
 # The scenarios that go on in the machine that the one before them left running.
-GOES_ON = {"power_cuts"}
+GOES_ON = {"power_cuts", "content_packages"}
 
 
 def run_scenarios(run, names):
@@ -619,7 +620,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("work")
     parser.add_argument("--figures")
-    parser.add_argument("--only", default="power_on,power_cuts,readme")
+    parser.add_argument("--only", default="power_on,power_cuts,content_packages,readme")
     args = parser.parse_args()
     args.arch = "amd64"
     # Ended from outside (a stage's time limit), the run still powers its machines off.

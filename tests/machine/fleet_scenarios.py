@@ -1,0 +1,193 @@
+"""Content packages on the kiosk machine through a signed apt repository, as a fleet
+gets them: the image follows "deb file:/media/kiosk-repo ./" with the test key
+(scripts/test-image writes the image with --apt-source and --apt-key), and the
+repository is a disk plugged into the machine (a usb-storage device hot-added
+through QMP), one disk for each state of the repository. The content packages are
+the demo kiosk at plain VGA and at Paradise, whose screens are the boot test's two
+kiosks ("other" and "first")."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+from qemu_machine import Timeout, wait_until
+
+REPO_MOUNT = "/media/kiosk-repo"
+PACKAGE = "vgakiosk-kiosk-hall"
+# test-image keeps the repository's signing key (GNUPGHOME) beside the boot tests'
+# work directory.
+KEY_DIR = "content-gnupg"
+KEY_NAME = "vgakiosk test content <content@example.org>"
+# The image's unattended-upgrades takes this origin alone.
+ORIGIN = "vgakiosk-content"
+
+
+class FleetScenarios:
+    """The scenarios of content packages and their repository."""
+
+    def content_key_home(self):
+        return os.environ.get("VGAKIOSK_CONTENT_GNUPG") or os.path.join(
+            os.path.dirname(self.work), KEY_DIR)
+
+    def content_package(self, version, adapter, out):
+        """The demo kiosk at adapter (0: the "other" screens, 1: the "first") as the
+        package of version, written into out."""
+        subprocess.run([os.path.join(self.build, "vgakiosk-tool"), "package", "--out", out,
+                        "--name", "hall", "--version", version, "--maintainer",
+                        "Kiosk Team <kiosks@example.org>", self.kiosk, "island.vga",
+                        "catalogue.txt", adapter], check=True, stdout=subprocess.DEVNULL)
+        return os.path.join(out, "%s_%s_all.deb" % (PACKAGE, version))
+
+    def repository_disk(self, name, packages, gnupg, tamper=False):
+        """A disk labelled vgk-repo holding a flat repository of packages, its
+        InRelease signed with the key in gnupg; tamper: the Release changed after it
+        was signed."""
+        top = tempfile.mkdtemp(dir=self.work, prefix="repo-%s-" % name)
+        for deb in packages:
+            shutil.copy(deb, top)
+        with open(os.path.join(top, "Packages"), "w") as f:
+            subprocess.run(["apt-ftparchive", "packages", "."], cwd=top, check=True, stdout=f)
+        with open(os.path.join(top, "Release"), "w") as f:
+            subprocess.run(["apt-ftparchive", "-o", "APT::FTPArchive::Release::Origin=" + ORIGIN,
+                            "release", "."], cwd=top, check=True, stdout=f)
+        subprocess.run(["gpg", "--batch", "--yes", "--homedir", gnupg, "--clearsign", "-o",
+                        "InRelease", "Release"], cwd=top, check=True, capture_output=True)
+        if tamper:
+            with open(os.path.join(top, "InRelease")) as f:
+                text = f.read()
+            with open(os.path.join(top, "InRelease"), "w") as f:
+                f.write(text.replace("Origin: " + ORIGIN, "Origin: " + ORIGIN + "-x", 1))
+        disk = os.path.join(self.work, "repo-%s.img" % name)
+        subprocess.run(["truncate", "-s", "64M", disk], check=True)
+        subprocess.run(["mkfs.ext4", "-q", "-F", "-L", "vgk-repo", "-d", top, disk], check=True)
+        shutil.rmtree(top)
+        return disk
+
+    def other_key(self):
+        home = tempfile.mkdtemp(dir=self.work, prefix="other-gnupg-")
+        subprocess.run(["gpg", "--batch", "--homedir", home, "--passphrase", "",
+                        "--quick-generate-key", "someone else <else@example.org>", "ed25519",
+                        "sign", "never"], check=True, capture_output=True)
+        return home
+
+    def plug_repository(self, machine, disk):
+        """The repository's disk in the machine's USB port, mounted read-only at
+        REPO_MOUNT; the one plugged before is pulled out first."""
+        if getattr(machine, "repo_plugged", None):
+            machine.shell("umount %s 2>/dev/null; true" % REPO_MOUNT)
+            machine.qmp("device_del", id="repo")
+            wait_until("the repository's disk gone", 60, lambda: machine.shell(
+                "test -e /dev/disk/by-label/vgk-repo", check=False)[1] != 0, 0.5)
+            machine.qmp("blockdev-del", **{"node-name": "repo"})
+        node = "repo"
+        machine.qmp("blockdev-add", **{"node-name": node, "driver": "raw", "read-only": True,
+                                       "file": {"driver": "file", "filename": disk}})
+        machine.qmp("device_add", driver="usb-storage", id="repo", drive=node,
+                    **{"removable": True})
+        machine.repo_plugged = True
+        wait_until("the repository's disk", 60, lambda: machine.shell(
+            "test -e /dev/disk/by-label/vgk-repo", check=False)[1] == 0, 0.5)
+        machine.shell("mkdir -p %s 2>/dev/null || mount -t tmpfs none /media; mkdir -p %s; "
+                      "mount -o ro,nosuid,nodev,noexec LABEL=vgk-repo %s" %
+                      (REPO_MOUNT, REPO_MOUNT, REPO_MOUNT))
+
+    def shown_package(self, machine):
+        output, _ = machine.shell("cat /srv/vgakiosk/current/kiosk.env", check=False)
+        match = re.search(r"KIOSK_PACKAGE_VERSION='([^']*)'", output)
+        return match.group(1) if match else None
+
+    def scenario_content_packages(self, machine):
+        """A content package installed from the signed repository is shown; a new
+        version in the repository is on the screen after unattended-upgrades runs;
+        a repository signed with another key, or whose signature does not match, is
+        refused and the kiosk stays; a power cut during an upgrade leaves one whole
+        kiosk. Goes on in the machine given, else boots its own."""
+        gnupg = self.content_key_home()
+        if not self.check("content: the repository's test key", os.path.isdir(gnupg), gnupg):
+            return machine
+        if machine is None:
+            machine = self.boot(self.disk("content"))
+            machine.login(120)
+        self.content_machine = machine
+        try:
+            return self.check_content_packages(machine, gnupg)
+        except BaseException:
+            self.content_machine.power_off()
+            raise
+
+    def check_content_packages(self, machine, gnupg):
+        """The machine it leaves running, also kept as self.content_machine."""
+        out = tempfile.mkdtemp(dir=self.work, prefix="content-")
+        v1 = self.content_package("1", "0", out)
+        v2 = self.content_package("2", "1", out)
+        v3 = self.content_package("3", "0", out)
+        other = self.other_key()
+
+        # Once on each machine, as the README says: the content package installed.
+        self.plug_repository(machine, self.repository_disk("v1", [v1], gnupg))
+        machine.shell("mount -o remount,rw / && apt-get update -q >/dev/null 2>&1; "
+                      "apt-get install -y -q %s; status=$?; mount -o remount,ro /; "
+                      "[ $status -eq 0 ]" % PACKAGE, 600)
+        shown = self.wait_for_screen(machine, self.expected["other"]["splash"], 60, "content-v1")
+        self.check("content: the package installed from the repository is on screen",
+                   shown is not None and self.shown_package(machine) == "1",
+                   str(self.shown_package(machine)))
+
+        # A new version in the repository: unattended-upgrades, as its timer starts it.
+        self.plug_repository(machine, self.repository_disk("v2", [v1, v2], gnupg))
+        started = time.monotonic()
+        machine.shell("systemctl start apt-daily.service && systemctl start "
+                      "apt-daily-upgrade.service", 900)
+        shown = self.wait_for_screen(machine, self.expected["first"]["splash"], 60, "content-v2")
+        journal, _ = machine.shell("journalctl -b -u apt-daily-upgrade -o cat --no-pager | "
+                                   "tail -n 20; findmnt -no OPTIONS /", check=False)
+        self.check("content: a new version on screen after unattended-upgrades",
+                   shown is not None and self.shown_package(machine) == "2", journal)
+        self.check("content: the root read-only again after apt's runs",
+                   re.search(r"(^|\n)ro,", journal) is not None, journal)
+        print("note: unattended-upgrades took %.0f s" % (time.monotonic() - started))
+
+        # Another key, and a signature that does not match: refused, the kiosk stays.
+        for name, disk in (("another key", self.repository_disk("other-key", [v1, v2, v3], other)),
+                           ("a bad signature", self.repository_disk("tampered", [v1, v2, v3],
+                                                                    gnupg, tamper=True))):
+            self.plug_repository(machine, disk)
+            output, _ = machine.shell(
+                "mount -o remount,rw /; apt-get update 2>&1 | grep -i kiosk-repo; "
+                "unattended-upgrade 2>&1 | tail -n 3; mount -o remount,ro /", 900, check=False)
+            self.check("content: a repository with %s is refused, the kiosk stays" % name,
+                       self.shown_package(machine) == "2" and re.search(
+                           r"NO_PUBKEY|BADSIG|not signed|signatures were invalid|"
+                           r"couldn't be verified", output) is not None, output)
+
+        # A power cut while the upgrade runs: one kiosk, whole, after the next boot.
+        self.plug_repository(machine, self.repository_disk("v3", [v1, v2, v3], gnupg))
+        start = len(machine.serial_text)
+        machine.type("mount -o remount,rw / && apt-get update -q >/dev/null 2>&1; "
+                     "unattended-upgrade -v\n")
+        try:
+            machine.wait_serial(r"Preparing to unpack|Unpacking|Setting up", 600, start)
+        except Timeout:
+            pass
+        when = machine.serial_since(start)[-200:]
+        machine.power_cut()
+        disk = machine.disk
+        machine = self.content_machine = self.boot(
+            disk, {"splash": {kiosk: expected["splash"] for kiosk, expected in self.expected.items()}})
+        self.wait_for_multi_user(machine)
+        machine.login(120)
+        machine.shell("systemctl is-system-running --wait >/dev/null", 300, check=False)
+        shown = self.deployed(machine)
+        version = self.shown_package(machine)
+        audit, _ = machine.shell("dpkg --audit; journalctl -b -u vgakiosk-finish-updates -o cat "
+                                 "--no-pager | tail -n 5", check=False)
+        self.check("content: a power cut during an upgrade leaves one whole kiosk",
+                   shown is not None and version in ("2", "3") and
+                   shown[1] == ("first" if version == "2" else "other"),
+                   "%s, version %s, cut at: %s\n%s" % (shown, version, when, audit))
+        self.check("content: dpkg left nothing half done after the next boot",
+                   "half" not in audit and "not fully installed" not in audit, audit)
+        return machine
