@@ -23,5 +23,6 @@ int run_template(const Args& args);
 int run_web(const Args& args, const std::string& tool_path);
 int run_deploy(const Args& args);
 int run_package(const Args& args);
+int run_fleet(const Args& args);
 
 } // namespace tool

@@ -39,6 +39,8 @@ const Command COMMANDS[] = {
      [](const tool::Args& a, const std::string&) { return tool::run_deploy(a); }},
     {"package", "a kiosk as a Debian package, deployed when it is installed",
      [](const tool::Args& a, const std::string&) { return tool::run_package(a); }},
+    {"fleet", "every kiosk machine's status and screen over ssh, on one page",
+     [](const tool::Args& a, const std::string&) { return tool::run_fleet(a); }},
 };
 
 std::string commands_list() {
