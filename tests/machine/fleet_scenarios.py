@@ -168,8 +168,11 @@ class FleetScenarios:
         start = len(machine.serial_text)
         machine.type("mount -o remount,rw / && apt-get update -q >/dev/null 2>&1; "
                      "unattended-upgrade -v\n")
+        # unattended-upgrades names the package, then dpkg unpacks it and its
+        # postinst deploys it: the cut falls a moment into that.
         try:
-            machine.wait_serial(r"Preparing to unpack|Unpacking|Setting up", 600, start)
+            machine.wait_serial(r"Packages that will be upgraded", 300, start)
+            time.sleep(2)
         except Timeout:
             pass
         when = machine.serial_since(start)[-200:]
