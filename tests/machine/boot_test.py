@@ -515,7 +515,7 @@ class Run(FleetScenarios):
 
 
 # The scenarios that go on in the machine that the one before them left running.
-GOES_ON = {"power_cuts", "content_packages"}
+GOES_ON = {"power_cuts", "content_packages", "usb_stick"}
 
 
 def run_scenarios(run, names):
@@ -620,7 +620,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("work")
     parser.add_argument("--figures")
-    parser.add_argument("--only", default="power_on,power_cuts,content_packages,readme")
+    parser.add_argument("--only", default="power_on,power_cuts,content_packages,usb_stick,readme")
     args = parser.parse_args()
     args.arch = "amd64"
     # Ended from outside (a stage's time limit), the run still powers its machines off.

@@ -73,6 +73,19 @@ class FleetScenarios:
                         "sign", "never"], check=True, capture_output=True)
         return home
 
+    def plug(self, machine, disk, name):
+        """disk in the machine's USB port as the stick name (hot-added through QMP)."""
+        machine.qmp("blockdev-add", **{"node-name": name, "driver": "raw", "read-only": True,
+                                       "file": {"driver": "file", "filename": disk}})
+        machine.qmp("device_add", driver="usb-storage", id=name, drive=name, removable=True)
+
+    def unplug(self, machine, name):
+        machine.qmp("device_del", id=name)
+        # The device goes once the guest has let it go; the drive after it.
+        wait_until("the stick %s gone" % name, 60,
+                   lambda: not any(name in d.get("qdev", "")
+                                   for d in machine.qmp("query-block")), 0.5)
+
     def plug_repository(self, machine, disk):
         """The repository's disk in the machine's USB port, mounted read-only at
         REPO_MOUNT; the one plugged before is pulled out first."""
@@ -194,3 +207,145 @@ class FleetScenarios:
         self.check("content: dpkg left nothing half done after the next boot",
                    "half" not in audit and "not fully installed" not in audit, audit)
         return machine
+
+    # -- USB sticks ----------------------------------------------------------------
+
+    def stick(self, name, files, kind="ext4"):
+        """A stick's disk holding files ({name: bytes or a path to copy}); kind "vfat",
+        "ext4", or "damaged" (no file system, random bytes)."""
+        disk = os.path.join(self.work, "stick-%s.img" % name)
+        subprocess.run(["truncate", "-s", "64M", disk], check=True)
+        if kind == "damaged":
+            with open(disk, "r+b") as f:
+                f.write(os.urandom(4 << 20))
+            return disk
+        top = tempfile.mkdtemp(dir=self.work, prefix="stick-%s-" % name)
+        for file_name, content in files.items():
+            if isinstance(content, bytes):
+                with open(os.path.join(top, file_name), "wb") as f:
+                    f.write(content)
+            else:
+                shutil.copy(content, os.path.join(top, file_name))
+        if kind == "vfat":
+            subprocess.run(["mkfs.vfat", "-n", "STICK", disk], check=True,
+                           stdout=subprocess.DEVNULL)
+            names = [os.path.join(top, n) for n in sorted(os.listdir(top))]
+            subprocess.run(["mcopy", "-i", disk] + names + ["::"], check=True,
+                           env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+        else:
+            subprocess.run(["mkfs.ext4", "-q", "-F", "-N", "4096", "-d", top, disk], check=True)
+        shutil.rmtree(top)
+        return disk
+
+    def signature(self, deb, gnupg):
+        subprocess.run(["gpg", "--batch", "--yes", "--homedir", gnupg, "--detach-sign", "-o",
+                        deb + ".sig", deb], check=True, capture_output=True)
+        return deb + ".sig"
+
+    def stick_outcome(self, machine, seen):
+        """The journal's new lines of vgakiosk-usb once one of them ends a stick's
+        handling: installed, refused, or nothing to do."""
+        lines = []
+
+        def ended():
+            output, _ = machine.shell("journalctl -b -t vgakiosk-usb -o cat --no-pager",
+                                      check=False)
+            lines[:] = output.strip().split("\n")[seen:]
+            return any(re.search(r"nothing was changed|installed; the stick|nothing to do", line)
+                       for line in lines)
+        try:
+            wait_until("the stick's outcome in the journal", 300, ended, 1)
+        except Timeout:
+            pass
+        return lines
+
+    def scenario_usb_stick(self, machine):
+        """Content packages on USB sticks hot-added through QMP: a signed one goes on
+        the screen; an unsigned one, one signed with another key, a file that is no
+        package, a stick of thousands of files, a damaged one and one pulled out at
+        once each leave the kiosk as it was, named in the journal. Goes on in the
+        machine given, else boots its own."""
+        gnupg = self.content_key_home()
+        if not self.check("usb: the packages' test key", os.path.isdir(gnupg), gnupg):
+            return machine
+        if machine is None:
+            machine = self.boot(self.disk("usb"))
+            machine.login(120)
+        try:
+            self.check_usb_sticks(machine, gnupg)
+        except BaseException:
+            machine.power_off()
+            raise
+        return machine
+
+    def check_usb_sticks(self, machine, gnupg):
+        out = tempfile.mkdtemp(dir=self.work, prefix="usb-")
+        before = self.deployed(machine)
+        # The signed one shows the other kiosk than the one shown now.
+        adapter, kiosk = ("1", "first") if before is None or before[1] == "other" else ("0", "other")
+        good = self.content_package("40", adapter, out)
+        good_name = os.path.basename(good)
+        other = self.other_key()
+        junk = os.path.join(out, "vgakiosk-kiosk-hall_41_all.deb")
+        with open(junk, "wb") as f:
+            f.write(b"not a package\n" * 100)
+        unsigned = self.content_package("42", "0", out)
+        many = {"photo-%04d.jpg" % i: b"x" for i in range(3000)}
+        many[os.path.basename(unsigned)] = unsigned
+        many[os.path.basename(unsigned) + ".sig"] = self.signature(unsigned, gnupg)
+        bad_sticks = [
+            ("unsigned", self.stick("unsigned", {os.path.basename(unsigned): unsigned}),
+             "has no signature"),
+            ("another key", self.stick("other-key", {
+                os.path.basename(unsigned): unsigned,
+                os.path.basename(unsigned) + ".sig": self.signature(unsigned, other)}),
+             "is not signed by a key"),
+            ("no package", self.stick("junk", {os.path.basename(junk): junk,
+                                               os.path.basename(junk) + ".sig":
+                                               self.signature(junk, gnupg)}),
+             "is no Debian package"),
+            ("thousands of files", self.stick("many", many), "more than 64 files"),
+            ("a damaged file system", self.stick("damaged", {}, "damaged"),
+             "no file system"),
+        ]
+        seen = 0
+        for number, (what, disk, said) in enumerate(bad_sticks):
+            name = "stick%d" % number
+            self.plug(machine, disk, name)
+            lines = self.stick_outcome(machine, seen)
+            seen += len(lines)
+            self.unplug(machine, name)
+            self.check("usb: a stick with %s changes nothing, named in the journal" % what,
+                       self.deployed(machine) == before and
+                       any(said in line and "nothing was changed" in line for line in lines),
+                       "\n".join(lines))
+        # Pulled out at once: whatever it got to, the kiosk stays whole.
+        self.plug(machine, self.stick("pulled", {good_name: good, good_name + ".sig":
+                                                 self.signature(good, gnupg)}), "pulled")
+        self.unplug(machine, "pulled")
+        time.sleep(5)
+        machine.shell("systemctl is-active --quiet 'vgakiosk-usb-update@*' && sleep 30; true", 60)
+        output, _ = machine.shell("journalctl -b -t vgakiosk-usb -o cat --no-pager", check=False)
+        lines = output.strip().split("\n")[seen:]
+        seen += len(lines)
+        now = self.deployed(machine)
+        self.check("usb: a stick pulled out at once leaves one whole kiosk",
+                   now is not None and (now == before or now[1] == kiosk), "\n".join(lines))
+        before = now
+        if before is not None and before[1] == kiosk:
+            # The stick got as far as installing: the next one shows the other kiosk.
+            adapter, kiosk = ("1", "first") if kiosk == "other" else ("0", "other")
+            good = self.content_package("43", adapter, out)
+            good_name = os.path.basename(good)
+        self.plug(machine, self.stick("good", {good_name: good, good_name + ".sig":
+                                               self.signature(good, gnupg)}, "vfat"), "good")
+        lines = self.stick_outcome(machine, seen)
+        shown = self.wait_for_screen(machine, self.expected[kiosk]["splash"], 60, "usb-good")
+        self.check("usb: a signed package on a stick goes on the screen",
+                   shown is not None and self.deployed(machine)[1] == kiosk and
+                   any("installed; the stick can be pulled out" in line for line in lines),
+                   "\n".join(lines))
+        mounts, _ = machine.shell("findmnt -rn -o TARGET,OPTIONS | grep -c vgakiosk-usb; true",
+                                  check=False)
+        self.check("usb: the stick is let go", mounts.strip() == "0", mounts)
+        self.unplug(machine, "good")
