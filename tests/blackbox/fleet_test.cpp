@@ -58,8 +58,7 @@ TEST(Fleet, OnePageOfEveryMachineAsItAnswered) {
     Fleet fleet;
     fleet.dir.write_text("hosts", "# the hall\nkiosk-a\n  kiosk-old  # no screenshot\n\n"
                                   "kiosk-down\nkiosk-silent\n");
-    const RunResult run =
-        fleet.run({"--timeout", "3", "hosts", fleet.dir.file("page").string()});
+    const RunResult run = fleet.run({"--timeout", "3", "hosts", fleet.dir.file("page").string()});
     ASSERT_FALSE(run.timed_out) << run.out << run.err;
     EXPECT_EQ(run.exit_status, 1) << run.out << run.err; // some did not answer
     EXPECT_TRUE(contains(run.out, "kiosk-a: answered")) << run.out;

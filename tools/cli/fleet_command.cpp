@@ -13,16 +13,15 @@ namespace tool {
 
 int run_fleet(const Args& args) {
     CommandLine line(
-        "fleet",
-        "Asks each kiosk machine of HOSTS_FILE (one ssh destination a line: host,\n"
-        "user@host or a Host of ~/.ssh/config; '#' begins a comment) over ssh for\n"
-        "'vgakiosk-tool status --json' and 'vgakiosk-tool screenshot', and writes one\n"
-        "page of them all, OUT_DIR/index.html, with a PNG of each screen beside it. The\n"
-        "operator's own OpenSSH is used, with its keys and configuration, in batch mode\n"
-        "(no password is asked). The machines are asked side by side, each within\n"
-        "--timeout seconds; one that does not answer in time, or that ssh cannot\n"
-        "reach, is shown as unreachable, with the reason, and holds up no other.\n\n"
-        "Exit status 0: every machine answered; 1: some did not; 2: failed.");
+        "fleet", "Asks each kiosk machine of HOSTS_FILE (one ssh destination a line: host,\n"
+                 "user@host or a Host of ~/.ssh/config; '#' begins a comment) over ssh for\n"
+                 "'vgakiosk-tool status --json' and 'vgakiosk-tool screenshot', and writes one\n"
+                 "page of them all, OUT_DIR/index.html, with a PNG of each screen beside it. The\n"
+                 "operator's own OpenSSH is used, with its keys and configuration, in batch mode\n"
+                 "(no password is asked). The machines are asked side by side, each within\n"
+                 "--timeout seconds; one that does not answer in time, or that ssh cannot\n"
+                 "reach, is shown as unreachable, with the reason, and holds up no other.\n\n"
+                 "Exit status 0: every machine answered; 1: some did not; 2: failed.");
     std::string hosts_file, out_dir;
     std::size_t timeout = 20;
     line.add_option("--timeout", timeout, "seconds for each machine (20)").range(1, 3600);

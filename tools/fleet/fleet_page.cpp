@@ -47,8 +47,8 @@ std::string machine_section(const HostAnswer& answer, const std::string& image) 
                "</p>\n</section>\n";
     }
     if (!image.empty()) {
-        html += "<img src=\"" + image + "\" alt=\"the screen of " + html_escaped(answer.host) +
-                "\">\n";
+        html +=
+            "<img src=\"" + image + "\" alt=\"the screen of " + html_escaped(answer.host) + "\">\n";
     } else {
         html += "<p class=\"problem\">" + html_escaped(answer.problem) + "</p>\n";
     }
@@ -68,12 +68,23 @@ std::string html_escaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;

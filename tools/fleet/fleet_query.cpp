@@ -98,8 +98,8 @@ std::vector<HostAnswer> ask_hosts(const std::vector<std::string>& hosts, const F
             if (!running) {
                 take_answer(answer, *it->ssh);
             } else if (took > query.limit) {
-                answer.problem = "no answer within " +
-                                 std::to_string(query.limit.count() / 1000) + " s";
+                answer.problem =
+                    "no answer within " + std::to_string(query.limit.count() / 1000) + " s";
             } else {
                 ++it;
                 continue;

@@ -20,9 +20,9 @@ struct HostAnswer {
 };
 
 struct FleetQuery {
-    std::string ssh;                             // the ssh program
-    std::chrono::milliseconds limit{20000};      // for each machine
-    std::size_t side_by_side = 16;               // machines asked at once, at most
+    std::string ssh;                        // the ssh program
+    std::chrono::milliseconds limit{20000}; // for each machine
+    std::size_t side_by_side = 16;          // machines asked at once, at most
 };
 
 // What the machine runs, over ssh: the status, a line of its own, the PNG.
