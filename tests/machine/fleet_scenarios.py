@@ -212,13 +212,10 @@ class FleetScenarios:
 
     def stick(self, name, files, kind="ext4"):
         """A stick's disk holding files ({name: bytes or a path to copy}); kind "vfat",
-        "ext4", or "damaged" (no file system, random bytes)."""
+        "ext4", or "damaged": ext4 whose group descriptors are overwritten, which
+        the system still sees as ext4."""
         disk = os.path.join(self.work, "stick-%s.img" % name)
         subprocess.run(["truncate", "-s", "64M", disk], check=True)
-        if kind == "damaged":
-            with open(disk, "r+b") as f:
-                f.write(os.urandom(4 << 20))
-            return disk
         top = tempfile.mkdtemp(dir=self.work, prefix="stick-%s-" % name)
         for file_name, content in files.items():
             if isinstance(content, bytes):
@@ -233,7 +230,12 @@ class FleetScenarios:
             subprocess.run(["mcopy", "-i", disk] + names + ["::"], check=True,
                            env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
         else:
-            subprocess.run(["mkfs.ext4", "-q", "-F", "-N", "4096", "-d", top, disk], check=True)
+            subprocess.run(["mkfs.ext4", "-q", "-F", "-b", "1024", "-N", "4096", "-d", top, disk],
+                           check=True)
+        if kind == "damaged":
+            with open(disk, "r+b") as f:
+                f.seek(2048)  # after the superblock, in 1 KiB blocks
+                f.write(os.urandom(64 << 10))
         shutil.rmtree(top)
         return disk
 
@@ -254,7 +256,7 @@ class FleetScenarios:
             return any(re.search(r"nothing was changed|installed; the stick|nothing to do", line)
                        for line in lines)
         try:
-            wait_until("the stick's outcome in the journal", 300, ended, 1)
+            wait_until("the stick's outcome in the journal", 120, ended, 1)
         except Timeout:
             pass
         return lines
@@ -286,27 +288,29 @@ class FleetScenarios:
         good = self.content_package("40", adapter, out)
         good_name = os.path.basename(good)
         other = self.other_key()
-        junk = os.path.join(out, "vgakiosk-kiosk-hall_41_all.deb")
+        junk = os.path.join(tempfile.mkdtemp(dir=self.work, prefix="junk-"),
+                            "vgakiosk-kiosk-hall_41_all.deb")
         with open(junk, "wb") as f:
             f.write(b"not a package\n" * 100)
         unsigned = self.content_package("42", "0", out)
         many = {"photo-%04d.jpg" % i: b"x" for i in range(3000)}
+        many_small = {"photo-%04d.jpg" % i: b"x" for i in range(50)}
         many[os.path.basename(unsigned)] = unsigned
         many[os.path.basename(unsigned) + ".sig"] = self.signature(unsigned, gnupg)
         bad_sticks = [
-            ("unsigned", self.stick("unsigned", {os.path.basename(unsigned): unsigned}),
+            ("an unsigned package", self.stick("unsigned", {os.path.basename(unsigned): unsigned}),
              "has no signature"),
-            ("another key", self.stick("other-key", {
+            ("a package signed with another key", self.stick("other-key", {
                 os.path.basename(unsigned): unsigned,
                 os.path.basename(unsigned) + ".sig": self.signature(unsigned, other)}),
              "is not signed by a key"),
-            ("no package", self.stick("junk", {os.path.basename(junk): junk,
+            ("a file that is no package", self.stick("junk", {os.path.basename(junk): junk,
                                                os.path.basename(junk) + ".sig":
                                                self.signature(junk, gnupg)}),
              "is no Debian package"),
-            ("thousands of files", self.stick("many", many), "more than 64 files"),
-            ("a damaged file system", self.stick("damaged", {}, "damaged"),
-             "no file system"),
+            ("a stick of thousands of files", self.stick("many", many), "more than 64 files"),
+            ("a damaged file system", self.stick("damaged", many_small, "damaged"),
+             "cannot be mounted"),
         ]
         seen = 0
         for number, (what, disk, said) in enumerate(bad_sticks):
@@ -315,7 +319,7 @@ class FleetScenarios:
             lines = self.stick_outcome(machine, seen)
             seen += len(lines)
             self.unplug(machine, name)
-            self.check("usb: a stick with %s changes nothing, named in the journal" % what,
+            self.check("usb: %s changes nothing, named in the journal" % what,
                        self.deployed(machine) == before and
                        any(said in line and "nothing was changed" in line for line in lines),
                        "\n".join(lines))
