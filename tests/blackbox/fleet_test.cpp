@@ -44,10 +44,14 @@ struct Fleet {
         fs::permissions(dir.file("bin/ssh"), fs::perms::owner_all);
     }
     RunResult run(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> tool_arguments = {"fleet"};
+        tool_arguments.insert(tool_arguments.end(), arguments.begin(), arguments.end());
         std::vector<std::string> argv = {"/usr/bin/env",
-                                         "PATH=" + dir.file("bin").string() + ":/usr/bin:/bin",
-                                         VGAKIOSK_TOOL_BINARY, "fleet"};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
+                                         "PATH=" + dir.file("bin").string() + ":/usr/bin:/bin"};
+        for (const std::string& word :
+             blackbox::command_line(VGAKIOSK_TOOL_BINARY, tool_arguments)) {
+            argv.push_back(word);
+        }
         tool::ChildProcess child(argv, dir.path().string());
         // Far less than the silent machine's two minutes: it holds nothing up.
         return blackbox::finish(child, std::chrono::seconds(60));
