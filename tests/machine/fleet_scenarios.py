@@ -204,6 +204,7 @@ class FleetScenarios:
                    shown is not None and version in ("2", "3") and
                    shown[1] == ("first" if version == "2" else "other"),
                    "%s, version %s, cut at: %s\n%s" % (shown, version, when, audit))
+        print("note: the power cut during the upgrade left version %s" % version)
         self.check("content: dpkg left nothing half done after the next boot",
                    "half" not in audit and "not fully installed" not in audit, audit)
         return machine
