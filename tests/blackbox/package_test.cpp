@@ -235,7 +235,9 @@ TEST(PackageInstall, DpkgDeploysUpgradesAndRemovesTheKioskThroughDeploy) {
     ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
     EXPECT_TRUE(contains(machine.shown(), origin("vgakiosk-kiosk-hall", "1.0"))) << run.out;
     EXPECT_EQ(read_file(machine.kiosks() / "current" / "p1.vga"), read_file(a.file("p1.vga")));
-    EXPECT_TRUE(contains(read_file(machine.root() / "etc/vgakiosk/kiosk.conf"), "KIOSK_MAP="));
+    // The root's service finds the kiosk at its own path, not at the path seen here.
+    EXPECT_TRUE(contains(read_file(machine.root() / "etc/vgakiosk/kiosk.conf"),
+                         "\nKIOSK_DIR=/srv/vgakiosk/current\n"));
     const std::string first = machine.link("current");
 
     // The postinst run again, as after a power cut before dpkg noted it done.

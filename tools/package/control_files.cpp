@@ -57,6 +57,14 @@ std::string postinst_text(const PackageFacts& facts) {
            facts.package + "=" + facts.version + "' \\\n        \"${DPKG_ROOT:-}" +
            kiosk_path(facts) + "\" '" + facts.map + "' '" + facts.catalogue + "' " + facts.adapter +
            " || status=$?\n"
+           "    # Under dpkg's --root, deploy named the kiosk by its path here; the\n"
+           "    # service of that root finds it at its own path.\n"
+           "    if [ -f \"${DPKG_ROOT:-}/etc/vgakiosk/kiosk.conf\" ] && [ -n \"${DPKG_ROOT:-}\" ] "
+           "&&\n"
+           "        [ \"$status\" -le 1 ]; then\n"
+           "        sed -i 's|^KIOSK_DIR=.*|KIOSK_DIR=/srv/vgakiosk/current|' \\\n"
+           "            \"$DPKG_ROOT/etc/vgakiosk/kiosk.conf\"\n"
+           "    fi\n"
            "    # 1: deployed, with the warnings deploy printed.\n"
            "    if [ \"$status\" -gt 1 ]; then\n"
            "        echo \"" +
