@@ -207,7 +207,42 @@ class FleetScenarios:
         print("note: the power cut during the upgrade left version %s" % version)
         self.check("content: dpkg left nothing half done after the next boot",
                    "half" not in audit and "not fully installed" not in audit, audit)
+        if shown is not None:
+            self.check_kiosk_that_does_not_come_up(machine, gnupg, out, version, shown[1])
         return machine
+
+    def check_kiosk_that_does_not_come_up(self, machine, gnupg, out, version, kiosk):
+        """A version whose kiosk does not come up (the service made to fail for it
+        alone, by a drop-in of this boot): rolled back at once, the kiosk before it
+        on the screen, the install failed, and the journal and last-deploy.json say
+        which version failed and why. Mended, dpkg --configure -a shows it."""
+        broken = self.content_package("99", "1" if kiosk == "first" else "0", out)
+        self.plug_repository(machine, self.repository_disk(
+            "v99", [os.path.join(out, "%s_%s_all.deb" % (PACKAGE, v)) for v in ("1", "2", "3")]
+            + [broken], gnupg))
+        machine.shell("mkdir -p /run/systemd/system/vgakiosk.service.d && printf '%s\\n' "
+                      "'[Service]' \"ExecStartPre=/bin/sh -c '! grep -q \\\"VERSION=.99.\\\" "
+                      "/srv/vgakiosk/current/kiosk.env'\" "
+                      ">/run/systemd/system/vgakiosk.service.d/broken.conf && "
+                      "systemctl daemon-reload")
+        output, _ = machine.shell(
+            "mount -o remount,rw / && apt-get update -q >/dev/null 2>&1; "
+            "apt-get install -y -q %s 2>&1 | tail -n 25; mount -o remount,ro /; "
+            "true" % PACKAGE, 600, check=False)
+        back = self.wait_for_screen(machine, self.expected[kiosk]["splash"], 60, "rolled-back")
+        journal, _ = machine.shell("journalctl -b -t vgakiosk-tool -o cat --no-pager | tail -n 3; "
+                                   "cat /srv/vgakiosk/last-deploy.json", check=False)
+        self.check("content: a version that does not come up is rolled back at once",
+                   self.shown_package(machine) == version and back is not None and
+                   "not shown" in output, output)
+        self.check("content: the journal and last-deploy.json say which version failed and why",
+                   re.search(r"vgakiosk-kiosk-hall 99 .*did not come up: it ended", journal)
+                   is not None and '"up": false' in journal, journal)
+        machine.shell("rm /run/systemd/system/vgakiosk.service.d/broken.conf && "
+                      "systemctl daemon-reload && mount -o remount,rw / && "
+                      "dpkg --configure -a; s=$?; mount -o remount,ro /; [ $s -eq 0 ]", 300)
+        self.check("content: mended, dpkg --configure -a shows it",
+                   self.shown_package(machine) == "99")
 
     # -- USB sticks ----------------------------------------------------------------
 
