@@ -348,7 +348,9 @@ class FleetScenarios:
             ("a damaged file system", self.stick("damaged", many_small, "damaged"),
              "cannot be mounted"),
         ]
-        seen = 0
+        # The journal's lines so far: of the disks plugged by the scenarios before.
+        output, _ = machine.shell("journalctl -b -t vgakiosk-usb -o cat --no-pager", check=False)
+        seen = len(output.strip().split("\n")) if output.strip() else 0
         for number, (what, disk, said) in enumerate(bad_sticks):
             name = "stick%d" % number
             self.plug(machine, disk, name)
