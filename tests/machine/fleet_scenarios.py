@@ -350,7 +350,8 @@ class FleetScenarios:
         ]
         # The journal's lines so far: of the disks plugged by the scenarios before.
         output, _ = machine.shell("journalctl -b -t vgakiosk-usb -o cat --no-pager", check=False)
-        seen = len(output.strip().split("\n")) if output.strip() else 0
+        seen = 0 if "-- No entries --" in output or not output.strip() else len(
+            output.strip().split("\n"))
         for number, (what, disk, said) in enumerate(bad_sticks):
             name = "stick%d" % number
             self.plug(machine, disk, name)
