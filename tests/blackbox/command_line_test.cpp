@@ -50,11 +50,11 @@ TEST_F(WithoutDisplay, HelpAndVersionOfBothPrograms) {
     }
     const RunResult version = blackbox::run_vgakiosk(dir, {"--version"});
     EXPECT_EQ(version.exit_status, 0);
-    EXPECT_EQ(version.out, "vgakiosk 1.0.0\n");
+    EXPECT_EQ(version.out, "vgakiosk 1.1.0\n");
 
     const RunResult tool_version = run_tool(dir, {"--version"});
     EXPECT_EQ(tool_version.exit_status, 0);
-    EXPECT_EQ(tool_version.out, "vgakiosk-tool 1.0.0\n");
+    EXPECT_EQ(tool_version.out, "vgakiosk-tool 1.1.0\n");
     for (const Strings& help : {Strings{"--help"}, Strings{"-h"}, Strings{"help"}}) {
         const RunResult run = run_tool(dir, help);
         EXPECT_EQ(run.exit_status, 0) << help[0];

@@ -30,6 +30,7 @@ import screens  # noqa: E402
 from hours_scenarios import HoursScenarios  # noqa: E402
 from display_scenarios import DisplayScenarios  # noqa: E402
 from lockdown_scenarios import LockdownScenarios  # noqa: E402
+from fleet_scenarios import FleetScenarios  # noqa: E402
 from qemu_machine import Machine, Timeout, wait_until  # noqa: E402
 from watchdog_scenarios import WatchdogScenarios  # noqa: E402
 
@@ -82,7 +83,8 @@ COMMITTED = r" is now kiosk-"
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-class Run(HoursScenarios, DisplayScenarios, LockdownScenarios, WatchdogScenarios):
+class Run(HoursScenarios, DisplayScenarios, LockdownScenarios, WatchdogScenarios,
+          FleetScenarios):
     def __init__(self, args):
         self.args = args
         self.work = os.path.abspath(args.work)
@@ -562,7 +564,7 @@ class Run(HoursScenarios, DisplayScenarios, LockdownScenarios, WatchdogScenarios
 
 # The scenarios that go on in the machine that the one before them left running.
 GOES_ON = {"power_cuts", "lockdown", "opening_hours", "display_unbound", "display_replaced",
-           "watchdog"}
+           "watchdog", "content_packages", "usb_stick"}
 
 
 def run_scenarios(run, names):
@@ -668,7 +670,8 @@ def main():
     parser.add_argument("work")
     parser.add_argument("--figures")
     parser.add_argument("--only", default="power_on,watchdog,lockdown,display_unbound,power_cuts,"
-                        "opening_hours,readme,display_late,display_replaced")
+                        "content_packages,usb_stick,opening_hours,readme,display_late,"
+                        "display_replaced")
     args = parser.parse_args()
     args.arch = "amd64"
     # Ended from outside (a stage's time limit), the run still powers its machines off.

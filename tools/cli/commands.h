@@ -25,5 +25,7 @@ int run_deploy(const Args& args);
 int run_screenshot(const Args& args);
 int run_status(const Args& args);
 int run_edit(const Args& args, const std::string& tool_path);
+int run_package(const Args& args);
+int run_fleet(const Args& args);
 
 } // namespace tool

@@ -5,7 +5,10 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "deploy/debian_names.h"
 #include "deploy/deploy.h"
+#include "deploy/kiosk_readiness.h"
+#include "deploy/package_deploy.h"
 #include "opening_hours/hours_file.h"
 #include "support/child_process.h"
 #include "support/tool_error.h"
@@ -79,12 +82,21 @@ int run_deploy(const Args& args) {
         "UTF-8 names without quotes or control characters, as systemd takes them, and\n"
         "no file at the kiosk's top is kiosk.env in any case. The opening hours\n"
         "beside kiosk.conf (opening-hours.conf) are read as the kiosk reads them, and\n"
-        "a wrong line named. Exit status 0: deployed; 1: deployed, with warnings,\n"
-        "wrong opening hours or a failed restart; 2: refused or failed.\n\n"
+        "a wrong line named. Then deploy waits for the kiosk to come up (the service\n"
+        "active and running for 3 s, within 90 s); one that does not is rolled back at\n"
+        "once, the service restarted with the kiosk before it, and the journal says\n"
+        "which kiosk failed and why. ROOT/last-deploy.json holds the outcome. Exit\n"
+        "status 0: deployed; 1: deployed, with warnings, wrong opening hours or a\n"
+        "failed restart; 2: refused, failed, or rolled back.\n\n"
+        "--package NAME=VERSION is given by a content package's scripts (vgakiosk-tool\n"
+        "package): the kiosk is marked with the package it came from, and is not\n"
+        "deployed again when it is already shown; with --rollback, the kiosk before\n"
+        "is brought back only when NAME's kiosk is the one shown.\n\n"
         "Tests and image builds give --root: then kiosk.conf is written only with\n"
         "--conf, and the service is not restarted.");
     DeployRequest request;
     std::string conf;
+    std::string package;
     bool rollback = false, no_restart = false;
     line.add_option("--root", request.root,
                     "where the kiosks are kept (" + std::string(DEFAULT_DEPLOY_ROOT) + ")")
@@ -95,6 +107,8 @@ int run_deploy(const Args& args) {
         .type_name("FILE");
     line.add_flag("--no-restart", no_restart, "leave the service as it is");
     line.add_flag("--rollback", rollback, "switch back to the previous kiosk (no KIOSK_DIR then)");
+    line.add_option("--package", package, "the content package the kiosk comes from")
+        .type_name("NAME=VERSION");
     line.add_option("KIOSK_DIR", request.kiosk, "a built kiosk, or a source folder");
     line.add_option("MAP", request.map, "the kiosk's first argument");
     line.add_option("CATALOGUE", request.catalogue, "its second");
@@ -114,7 +128,14 @@ int run_deploy(const Args& args) {
         if (!request.kiosk.empty()) {
             throw UsageError("--rollback takes no KIOSK_DIR");
         }
-        status = roll_back(request.root, request.conf, say);
+        if (line.given("--package")) {
+            check_package_name(package);
+            if (!roll_back_package(request.root, request.conf, package, say)) {
+                return 0;
+            }
+        } else {
+            status = roll_back(request.root, request.conf, say);
+        }
     } else {
         if (request.kiosk.empty()) {
             throw UsageError("KIOSK_DIR is needed (or --rollback)");
@@ -132,6 +153,14 @@ int run_deploy(const Args& args) {
             throw UsageError("a built kiosk is given with its command line: KIOSK_DIR MAP "
                              "CATALOGUE ADAPTER");
         }
+        if (line.given("--package")) {
+            request.package = parse_origin(package);
+            if (shown_package(request.root) == request.package) {
+                say(describe(*request.package) +
+                    " is already the kiosk shown; nothing was changed");
+                return 0;
+            }
+        }
         status = deploy_kiosk(request, say);
         if (status == 2) {
             return 2;
@@ -142,6 +171,10 @@ int run_deploy(const Args& args) {
     }
     if (default_root && !no_restart) {
         status = std::max(status, restart_service());
+        if (!rollback) {
+            status = std::max(status,
+                              confirm_kiosk_up(request.root, request.conf, restart_service, say));
+        }
     }
     return status;
 }

@@ -43,6 +43,10 @@ const Command COMMANDS[] = {
      [](const tool::Args& a, const std::string&) { return tool::run_status(a); }},
     {"screenshot", "(on the kiosk machine) a PNG of what the monitor shows now",
      [](const tool::Args& a, const std::string&) { return tool::run_screenshot(a); }},
+    {"package", "a kiosk as a Debian package, deployed when it is installed",
+     [](const tool::Args& a, const std::string&) { return tool::run_package(a); }},
+    {"fleet", "every kiosk machine's status and screen over ssh, on one page",
+     [](const tool::Args& a, const std::string&) { return tool::run_fleet(a); }},
 };
 
 std::string commands_list() {

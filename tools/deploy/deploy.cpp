@@ -275,10 +275,11 @@ class Deployment {
         return Staging{root_ / (STAGING_PREFIX + name_)};
     }
 
-    // Makes the staged kiosk, with its command line, the one shown. Until the switch,
-    // a failure removes it; after it, the kiosk shown is the new one.
-    void commit(Staging& staging, const KioskCommandLine& line) {
-        write_command_line(staging.path, line);
+    // Makes the staged kiosk, with its command line and the package it came from (the
+    // lines of origin, or none), the one shown. Until the switch, a failure removes it;
+    // after it, the kiosk shown is the new one.
+    void commit(Staging& staging, const KioskCommandLine& line, const std::string& origin) {
+        write_command_line(staging.path, line, origin);
         make_readable_by_all(staging.path);
         sync_tree(staging.path);
         const fs::path kiosk = root_ / name_;
@@ -473,7 +474,7 @@ int deploy_kiosk(const DeployRequest& request, const Say& say) {
                                             "again once the kiosk is left alone");
         }
     }
-    deployment.commit(staging, line);
+    deployment.commit(staging, line, request.package ? origin_environment(*request.package) : "");
     deployment.copied();
     deployment.remove_older();
     return std::max(status, deployment.write_conf(line));

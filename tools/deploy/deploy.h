@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "deploy/package_origin.h"
+
 namespace tool {
 
 inline constexpr const char* DEFAULT_DEPLOY_ROOT = "/srv/vgakiosk";
@@ -33,7 +35,8 @@ struct DeployRequest {
     std::string catalogue; //
     std::string adapter;   // 0, 1 or 2
     std::string root = DEFAULT_DEPLOY_ROOT;
-    std::optional<std::string> conf; // kiosk.conf to write, if any
+    std::optional<std::string> conf;      // kiosk.conf to write, if any
+    std::optional<PackageOrigin> package; // the content package it comes from, if any
 };
 
 // Checks (or builds) the kiosk, copies it under the root, switches current to it,

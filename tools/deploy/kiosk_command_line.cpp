@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "deploy/deploy.h"
 #include "deploy/kiosk_copy.h"
+#include "deploy/package_origin.h"
 #include "support/atomic_file.h"
 #include "support/tool_error.h"
 #include "text/encoding.h"
@@ -76,6 +78,14 @@ bool names_command_line_file(std::string name) {
     std::transform(normal.begin(), normal.end(), normal.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return normal == COMMAND_LINE_FILE;
+}
+
+// kiosk.env's text as a deploy writes it: the command line, and the package the
+// kiosk came from, if any.
+bool written_by_deploy(const std::string& text) {
+    const std::optional<PackageOrigin> origin = origin_of_environment(text);
+    return environment_text(parse_command_line(text)) + (origin ? origin_environment(*origin) : "") ==
+           text;
 }
 
 } // namespace
@@ -141,7 +151,7 @@ std::set<std::string> check_own_names(const FileDescriptor& kiosk, const std::st
                                   ? ::read(file.get(), text.data(), text.size())
                                   : -1;
             text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-            if (!text.empty() && environment_text(parse_command_line(text)) == text) {
+            if (!text.empty() && written_by_deploy(text)) {
                 skip.insert(name);
                 continue;
             }
@@ -155,8 +165,9 @@ std::set<std::string> check_own_names(const FileDescriptor& kiosk, const std::st
 }
 
 // The command line into a staged kiosk, a new file: never over one of the kiosk's.
-void write_command_line(const fs::path& kiosk, const KioskCommandLine& line) {
-    const std::string text = environment_text(line);
+void write_command_line(const fs::path& kiosk, const KioskCommandLine& line,
+                        const std::string& origin) {
+    const std::string text = environment_text(line) + origin;
     const fs::path path = kiosk / COMMAND_LINE_FILE;
     const FileDescriptor file(
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));

@@ -28,8 +28,10 @@ KioskCommandLine parse_command_line(const std::string& text);
 KioskCommandLine read_command_line(const std::filesystem::path& kiosk);
 
 // Writes kiosk.env into a staged kiosk, as a new file: never over one of the
-// kiosk's. Throws ToolError.
-void write_command_line(const std::filesystem::path& kiosk, const KioskCommandLine& line);
+// kiosk's; origin, lines that follow the command line, names the package the kiosk
+// came from (or is empty). Throws ToolError.
+void write_command_line(const std::filesystem::path& kiosk, const KioskCommandLine& line,
+                        const std::string& origin);
 
 // Refuses a file at the top of the kiosk opened as kiosk (named shown) that the
 // kiosk would find for kiosk.env; returns the names the copy leaves out (a deployed
