@@ -197,6 +197,38 @@ TEST_F(StatusMachine, TheKioskTheServiceAndTheLastDay) {
     }
 }
 
+// A kiosk from a content package whose next version did not come up: status names
+// the package shown, and the last deploy's kiosk, why it failed and what is shown.
+TEST_F(StatusMachine, TheLastDeployAndThePackageShown) {
+    journal({});
+    const fs::path srv = dir_.file("srv");
+    blackbox::write_file(srv / "kiosk-20270101-120000" / "kiosk.env",
+                         "KIOSK_MAP='island.vga'\nKIOSK_CATALOGUE='catalogue.txt'\n"
+                         "KIOSK_ADAPTER=1\nKIOSK_PACKAGE='vgakiosk-kiosk-harbour'\n"
+                         "KIOSK_PACKAGE_VERSION='1.1'\n");
+    blackbox::write_file(srv / "last-deploy.json",
+                         json{{"time", "2027-01-01T18:00:00Z"},
+                              {"kiosk", "vgakiosk-kiosk-harbour 1.2 (kiosk-20270101-180000)"},
+                              {"up", false},
+                              {"reason", "it ended (exit-code, exit status 251)"},
+                              {"shown", "vgakiosk-kiosk-harbour 1.1 (kiosk-20270101-120000)"}}
+                             .dump());
+    const RunResult run = status(true);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const json said = json::parse(run.out);
+    EXPECT_EQ(said["kiosk"]["package"], "vgakiosk-kiosk-harbour 1.1");
+    EXPECT_EQ(said["last_deploy"]["up"], false);
+    EXPECT_EQ(said["last_deploy"]["reason"], "it ended (exit-code, exit status 251)");
+
+    const RunResult text = status(false);
+    for (const char* part : {"from vgakiosk-kiosk-harbour 1.1",
+                             "vgakiosk-kiosk-harbour 1.2 (kiosk-20270101-180000) did not come up "
+                             "(it ended (exit-code, exit status 251)); shown instead: "
+                             "vgakiosk-kiosk-harbour 1.1"}) {
+        EXPECT_TRUE(contains(text.out, part)) << part << " in:\n" << text.out;
+    }
+}
+
 TEST_F(StatusMachine, TheKioskOwnMessageIsTheLastError) {
     // A message that is not UTF-8 comes from the journal as its bytes.
     journal({kiosk_line("'first.vga' in /srv/vgakiosk/current: not found"),

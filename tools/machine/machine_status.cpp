@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "authoring/build_cache.h"
+#include "deploy/deploy_outcome.h"
+#include "deploy/package_origin.h"
 #include "machine/kiosk_socket.h"
 #include "opening_hours/schedule.h"
 #include "support/child_process.h"
@@ -101,7 +103,25 @@ std::optional<MachineStatus::Kiosk> deployed_kiosk(const std::string& root) {
     if (::lstat(current.c_str(), &st) == 0) {
         kiosk.deployed_at = st.st_mtime;
     }
+    if (const std::optional<PackageOrigin> origin = deployed_origin(kiosk.directory)) {
+        kiosk.package = describe(*origin);
+    }
     return kiosk;
+}
+
+void read_last_deploy(MachineStatus& status, const std::string& root) {
+    std::ifstream file(fs::path(root) / OUTCOME_FILE);
+    if (!file) {
+        return;
+    }
+    try {
+        const json said = json::parse(file);
+        status.last_deploy = MachineStatus::LastDeploy{
+            said.value("time", ""), said.value("kiosk", ""), said.value("up", true),
+            said.value("reason", ""), said.value("shown", "")};
+    } catch (const json::exception& error) {
+        status.notes.push_back(std::string(OUTCOME_FILE) + " cannot be read: " + error.what());
+    }
 }
 
 void read_service(MachineStatus& status) {
@@ -282,6 +302,7 @@ std::string opening_hours_state(const opening_hours::HoursFile& hours,
 MachineStatus read_machine_status(const StatusSources& sources) {
     MachineStatus status;
     status.kiosk = deployed_kiosk(sources.deploy_root);
+    read_last_deploy(status, sources.deploy_root);
     read_service(status);
     read_journal(status);
     status.opening_hours = opening_hours_state(opening_hours::read_hours_file(sources.hours_file),
@@ -300,9 +321,17 @@ std::string status_text(const MachineStatus& s) {
     if (s.kiosk) {
         line("kiosk",
              s.kiosk->directory + (s.kiosk->title.empty() ? "" : " (\"" + s.kiosk->title + "\")") +
+                 (s.kiosk->package.empty() ? "" : ", from " + s.kiosk->package) +
                  (s.kiosk->deployed_at ? ", deployed " + local_time(*s.kiosk->deployed_at) : ""));
     } else {
         line("kiosk", "none deployed");
+    }
+    if (s.last_deploy) {
+        const MachineStatus::LastDeploy& d = *s.last_deploy;
+        line("last deploy",
+             d.time + ": " + d.kiosk +
+                 (d.up ? " came up"
+                       : " did not come up (" + d.reason + "); shown instead: " + d.shown));
     }
     line("service",
          s.state + " (" + s.sub_state + ")" + (s.since ? " since " + local_time(*s.since) : "") +
@@ -338,10 +367,19 @@ std::string status_text(const MachineStatus& s) {
 
 std::string status_json(const MachineStatus& s) {
     json out;
-    out["kiosk"] = s.kiosk ? json{{"directory", s.kiosk->directory},
-                                  {"title", s.kiosk->title},
-                                  {"deployed_at", time_or_null(s.kiosk->deployed_at)}}
-                           : json(nullptr);
+    out["kiosk"] =
+        s.kiosk
+            ? json{{"directory", s.kiosk->directory},
+                   {"title", s.kiosk->title},
+                   {"deployed_at", time_or_null(s.kiosk->deployed_at)},
+                   {"package", s.kiosk->package.empty() ? json(nullptr) : json(s.kiosk->package)}}
+            : json(nullptr);
+    out["last_deploy"] = s.last_deploy ? json{{"time", s.last_deploy->time},
+                                              {"kiosk", s.last_deploy->kiosk},
+                                              {"up", s.last_deploy->up},
+                                              {"reason", s.last_deploy->reason},
+                                              {"shown", s.last_deploy->shown}}
+                                       : json(nullptr);
     out["service"] = {{"state", s.state},
                       {"sub_state", s.sub_state},
                       {"result", s.result},

@@ -19,8 +19,20 @@ struct MachineStatus {
         std::string directory; // what current names
         std::string title;     // empty when its build did not give one
         std::optional<std::time_t> deployed_at;
+        std::string package; // "NAME VERSION" of the content package it came from, or empty
     };
     std::optional<Kiosk> kiosk; // none deployed
+
+    // The last deploy that restarted the service, as it recorded it: which kiosk, and
+    // whether it came up or why not and which was shown instead; none before the first.
+    struct LastDeploy {
+        std::string time; // as recorded, UTC
+        std::string kiosk;
+        bool up = true;
+        std::string reason;
+        std::string shown;
+    };
+    std::optional<LastDeploy> last_deploy;
 
     std::string state;     // ActiveState: active, activating, failed, inactive...
     std::string sub_state; // SubState: running, auto-restart, dead...
