@@ -591,21 +591,41 @@ def run_scenarios(run, names):
         machine.power_off()
 
 
+# About how long each scenario takes under TCG on an idle host, in seconds, with the
+# boot it needs: what the groups are balanced by (a scenario not named counts 60).
+SCENARIO_SECONDS = {
+    "power_on": 250, "power_cuts": 130, "lockdown": 205, "readme": 125, "display_late": 110,
+    "content_packages": 170, "opening_hours": 55, "watchdog": 50, "usb_stick": 45,
+    "display_unbound": 20, "display_replaced": 5,
+}
+
+
 def groups_of(names, cores):
     """The scenarios in groups that run side by side: one group for every four
     cores, as each machine has two processors and the host's side (screen dumps,
     comparisons, qemu's own threads) needs its share. With fewer groups than
-    scenarios, the power cuts go on in the power-on scenario's machine."""
+    scenarios, the power cuts go on in the power-on scenario's machine, and the
+    scenarios are shared out so that the groups take about as long, the longest
+    first, each in the group that has the least to do so far; within a group they
+    keep the order given, so that a scenario that goes on in a machine follows one
+    that boots it."""
     count = max(1, cores // 4)
-    groups = []
+    if count >= len(names):
+        return [[name] for name in names]
+    units = []
     for name in names:
-        if name == "power_cuts" and count < len(names) and ["power_on"] in groups:
-            groups[groups.index(["power_on"])].append(name)
+        if name == "power_cuts" and ["power_on"] in units:
+            units[units.index(["power_on"])].append(name)
         else:
-            groups.append([name])
-    while len(groups) > count:
-        groups[-2:] = [groups[-2] + groups[-1]]
-    return groups
+            units.append([name])
+    groups = [[] for _ in range(min(count, len(units)))]
+
+    def seconds(unit):
+        return sum(SCENARIO_SECONDS.get(name, 60) for name in unit)
+
+    for unit in sorted(units, key=seconds, reverse=True):
+        min(groups, key=lambda group: sum(seconds([name]) for name in group)).extend(unit)
+    return [sorted(group, key=names.index) for group in groups]
 
 
 class Prefixed:
