@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cli/command_line.h"
+#include "cli/kiosk_arguments.h"
 #include "cli/commands.h"
 #include "deploy/debian_names.h"
 #include "deploy/deploy.h"
@@ -140,19 +141,7 @@ int run_deploy(const Args& args) {
         if (request.kiosk.empty()) {
             throw UsageError("KIOSK_DIR is needed (or --rollback)");
         }
-        const bool source = fs::exists(fs::path(request.kiosk) / "kiosk.toml");
-        if (source && !request.catalogue.empty()) {
-            throw UsageError("a source folder takes at most ADAPTER after it: its map and "
-                             "catalogue are named in its kiosk.toml");
-        }
-        if (source && !request.map.empty()) {
-            request.adapter = request.map;
-            request.map.clear();
-        }
-        if (!source && request.adapter.empty()) {
-            throw UsageError("a built kiosk is given with its command line: KIOSK_DIR MAP "
-                             "CATALOGUE ADAPTER");
-        }
+        settle_kiosk_arguments(request.kiosk, request.map, request.catalogue, request.adapter);
         if (line.given("--package")) {
             request.package = parse_origin(package);
             if (shown_package(request.root) == request.package) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cli/command_line.h"
+#include "cli/kiosk_arguments.h"
 #include "cli/commands.h"
 #include "package/kiosk_package.h"
 
@@ -40,20 +41,7 @@ int run_package(const Args& args) {
     if (!line.parse(args)) {
         return 0;
     }
-    const bool source =
-        std::filesystem::exists(std::filesystem::path(request.kiosk) / "kiosk.toml");
-    if (source && !request.catalogue.empty()) {
-        throw UsageError("a source folder takes at most ADAPTER after it: its map and "
-                         "catalogue are named in its kiosk.toml");
-    }
-    if (source && !request.map.empty()) {
-        request.adapter = request.map;
-        request.map.clear();
-    }
-    if (!source && request.adapter.empty()) {
-        throw UsageError("a built kiosk is given with its command line: KIOSK_DIR MAP "
-                         "CATALOGUE ADAPTER");
-    }
+    settle_kiosk_arguments(request.kiosk, request.map, request.catalogue, request.adapter);
     const PackageResult result = make_kiosk_package(
         request, [](const std::string& text) { std::printf("%s\n", text.c_str()); });
     return result.status;
