@@ -120,6 +120,7 @@ int run_edit(const Args& args, const std::string& tool_path) {
     options.source = fs::canonical(source);
     options.scratch = edit_scratch_dir(options.source);
     options.page_dir = find_edit_page(tool_path);
+    options.kiosk_program = (fs::path(tool_path).parent_path() / "vgakiosk").string();
     try {
         options.web_assets = find_web_assets(
             line.given("--assets") ? std::optional(assets) : std::nullopt, tool_path);
