@@ -71,10 +71,11 @@ int run_edit(const Args& args, const std::string& tool_path) {
         "unless --no-open is given. The page shows the map in the kiosk's colours with\n"
         "the places' outlines to draw, move and resize, the places and their pictures and\n"
         "texts as the kiosk shows them, build's and check's findings as they come, and the\n"
-        "kiosk itself running from the content as it is now. Save writes into kiosk.toml\n"
-        "only what changed, keeping its comments and formatting; it refuses when the file\n"
-        "changed on disk since the page read it. With --new, SOURCE_DIR is a new or empty\n"
-        "folder, started with a manifest and a map to draw on.\n"
+        "kiosk itself running from the content as it is now, with its screen for the\n"
+        "selected place from a headless run of the vgakiosk beside the tool. Save writes\n"
+        "into kiosk.toml only what changed, keeping its comments and formatting; it\n"
+        "refuses when the file changed on disk since the page read it. With --new,\n"
+        "SOURCE_DIR is a new or empty folder, started with a manifest and a map to draw on.\n"
         "It listens on 127.0.0.1 and ::1 only, unless --listen names another address;\n"
         "every request needs the random token of the printed address (then kept in a\n"
         "cookie), a Host that is the address it listens on, and for a change the\n"
@@ -120,6 +121,7 @@ int run_edit(const Args& args, const std::string& tool_path) {
     options.source = fs::canonical(source);
     options.scratch = edit_scratch_dir(options.source);
     options.page_dir = find_edit_page(tool_path);
+    options.kiosk_program = (fs::path(tool_path).parent_path() / "vgakiosk").string();
     try {
         options.web_assets = find_web_assets(
             line.given("--assets") ? std::optional(assets) : std::nullopt, tool_path);

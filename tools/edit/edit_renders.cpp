@@ -119,4 +119,28 @@ StripView strip_view(bool bottom, const std::vector<std::string>& parts) {
     return view;
 }
 
+namespace {
+
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+    static const char* const DIGITS =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::uint32_t n = (static_cast<std::uint32_t>(bytes[i]) << 16) |
+                                (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
+                                (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out += DIGITS[(n >> 18) & 63];
+        out += DIGITS[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? DIGITS[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? DIGITS[n & 63] : '=';
+    }
+    return out;
+}
+
+} // namespace
+
+std::string png_data_url(const RgbImage& image) {
+    return "data:image/png;base64," + base64(encode_png(image, "a picture of the page"));
+}
+
 } // namespace tool

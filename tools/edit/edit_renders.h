@@ -42,4 +42,7 @@ struct StripView {
 // bottom: the bottom strip, else the title strip.
 StripView strip_view(bool bottom, const std::vector<std::string>& parts);
 
+// A PNG of the image as a data: URL, for an <img> of the page.
+std::string png_data_url(const RgbImage& image);
+
 } // namespace tool

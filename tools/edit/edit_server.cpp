@@ -25,26 +25,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-    static const char* const DIGITS =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::uint32_t n = (static_cast<std::uint32_t>(bytes[i]) << 16) |
-                                (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
-                                (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        out += DIGITS[(n >> 18) & 63];
-        out += DIGITS[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? DIGITS[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? DIGITS[n & 63] : '=';
-    }
-    return out;
-}
-
-std::string png_data_url(const RgbImage& image) {
-    return "data:image/png;base64," + base64(encode_png(image, "a picture of the page"));
-}
-
 void send_json(httplib::Response& res, const json& body, int status = 200) {
     res.status = status;
     res.set_content(body.dump(), "application/json");
@@ -298,6 +278,17 @@ struct EditServer::State {
                                                 MapGeometry(width, height));
                        send_json(res, {{"png", png_data_url(image)}});
                    }));
+        server.Post("/api/screen",
+                    answer([this](const httplib::Request& req, httplib::Response& res) {
+                        const json body = parsed_body(req);
+                        const json place = body.value("place", json(-1));
+                        const json picture = body.value("picture", json(0));
+                        if (!place.is_number_integer() || !picture.is_number_integer()) {
+                            throw ToolError("a screen needs a 'place' and a 'picture' number");
+                        }
+                        send_json(res, session.screen(options.kiosk_program, place.get<int>(),
+                                                      picture.get<int>()));
+                    }));
         server.Post("/api/photos",
                     answer([this](const httplib::Request& req, httplib::Response& res) {
                         send_json(res, {{"name", upload(req)}});

@@ -16,6 +16,7 @@ struct EditServerOptions {
     std::filesystem::path page_dir;    // the page's files
     std::string web_assets;            // the web host's files; empty when there are none
     std::string web_assets_problem;    // why there are none
+    std::string kiosk_program;         // vgakiosk, run headless for the kiosk's screen
     std::optional<std::string> listen; // an address other than loopback
     int port = 0;                      // 0: any free one
 };

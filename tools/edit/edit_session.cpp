@@ -7,7 +7,9 @@
 #include "authoring/map_geometry.h"
 #include "authoring/shared_bound_mending.h"
 #include "edit/edit_json.h"
+#include "edit/edit_renders.h"
 #include "image/image_io.h"
+#include "preview/kiosk_run.h"
 #include "support/tool_error.h"
 #include "web/web_site.h"
 
@@ -236,6 +238,7 @@ json EditSession::check(const json& content) {
     if (built) {
         built_map_ = manifest->map_file;
         built_catalogue_ = manifest->catalogue_file;
+        built_places_.clear();
         ++builds_;
     }
     // The shared bounds' mends, by the same code as build's words for them; and where
@@ -249,6 +252,9 @@ json EditSession::check(const json& content) {
                                geometry.screen_y(p.y2), geometry.screen_x(p.x2)});
             places_on_screen.push_back({screens.back().left, screens.back().top,
                                         screens.back().right, screens.back().bottom});
+            if (built) {
+                built_places_.push_back({screens.back(), static_cast<int>(p.pictures.size())});
+            }
         }
         for (const PlaceWarning& w : shared_bound_warnings(manifest->places, screens, geometry)) {
             json mends = json::array();
@@ -272,6 +278,29 @@ json EditSession::check(const json& content) {
             {"builds", builds_},
             {"seconds", seconds},
             {"screens", places_on_screen}};
+}
+
+json EditSession::screen(const std::string& kiosk_program, int place, int picture) {
+    const std::lock_guard lock(mutex_);
+    if (!built_map_) {
+        return {{"problem", "no kiosk is built yet: see the findings"}};
+    }
+    try {
+        const std::string commands = screen_script(built_places_, place, picture);
+        // Far more than the run needs: the headless kiosk's clock is virtual.
+        const KioskRun run =
+            run_kiosk_script(kiosk_program, kiosk_dir().string(), *built_map_, *built_catalogue_, 1,
+                             commands, scratch_.string(), std::chrono::seconds(20));
+        if (!run.snapshot) {
+            std::string output = run.output.substr(0, 400);
+            output.erase(output.find_last_not_of(" \n") + 1);
+            return {{"problem", "the kiosk ended before its screen was taken (status " +
+                                    std::to_string(run.status) + "): " + output}};
+        }
+        return {{"png", png_data_url(run.screen)}};
+    } catch (const ToolError& e) {
+        return {{"problem", e.what()}};
+    }
 }
 
 std::optional<std::string> EditSession::web_config() const {

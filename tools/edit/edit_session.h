@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "edit/edited_manifest.h"
+#include "edit/kiosk_screen.h"
 #include "edit/source_files.h"
 
 namespace tool {
@@ -52,6 +53,11 @@ class EditSession {
 
     std::pair<int, int> map_size();
 
+    // The last kiosk built, run headless by the kiosk program through its splash and
+    // show to the browser with the place (and its picture) chosen: {"png": a data
+    // URL} of that screen, or {"problem": why there is none}.
+    nlohmann::json screen(const std::string& kiosk_program, int place, int picture);
+
   private:
     std::filesystem::path manifest_path() const;
     std::string manifest_text_for_build(EditedManifest edited) const;
@@ -63,6 +69,7 @@ class EditSession {
     std::map<std::string, FileStamp> stamps_;  // of it and the texts the page read
     std::map<std::string, std::string> texts_; // the text files' content as read
     std::optional<std::string> built_map_, built_catalogue_;
+    std::vector<ScreenPlace> built_places_;
     int builds_ = 0;
     std::pair<int, int> map_size_{0, 0};
 };

@@ -37,7 +37,7 @@ class TempDirectory {
     }
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
 
   private:
     std::string path_;
@@ -45,24 +45,24 @@ class TempDirectory {
 
 } // namespace
 
-KioskRun run_kiosk_snapshot(const std::string& kiosk, const std::string& directory,
-                            const std::string& map, const std::string& catalogue, int adapter,
-                            double seconds) {
+KioskRun run_kiosk_script(const std::string& kiosk, const std::string& directory,
+                          const std::string& map, const std::string& catalogue, int adapter,
+                          const std::string& commands, const std::string& scratch,
+                          std::chrono::milliseconds limit) {
     if (access(kiosk.c_str(), X_OK) != 0) {
         throw ToolError(kiosk + ": the kiosk program is not there (give --kiosk PATH)");
     }
-    const TempDirectory temp;
-    const std::string script = temp.file("preview.script");
-    const std::string snapshot = temp.file("browser.png");
-    write_file_atomically(script,
-                          "wait " + std::to_string(seconds) + "\nsnapshot " + snapshot + "\n");
+    const std::string script = scratch + "/screen.script";
+    const std::string snapshot = scratch + "/screen.png";
+    std::error_code ignored;
+    std::filesystem::remove(snapshot, ignored);
+    write_file_atomically(script, commands + "snapshot " + snapshot + "\n");
 
     ChildProcess child(
         {kiosk, "--headless", "--input", script, map, catalogue, std::to_string(adapter)},
         directory, true);
-    if (!child.finish(std::chrono::steady_clock::now() +
-                      std::chrono::milliseconds(TIME_LIMIT_MS))) {
-        throw ToolError(kiosk + " did not finish within " + std::to_string(TIME_LIMIT_MS / 1000) +
+    if (!child.finish(std::chrono::steady_clock::now() + limit)) {
+        throw ToolError(kiosk + " did not finish within " + std::to_string(limit.count() / 1000) +
                         " seconds");
     }
     KioskRun run;
@@ -73,6 +73,15 @@ KioskRun run_kiosk_snapshot(const std::string& kiosk, const std::string& directo
         run.snapshot = true;
     }
     return run;
+}
+
+KioskRun run_kiosk_snapshot(const std::string& kiosk, const std::string& directory,
+                            const std::string& map, const std::string& catalogue, int adapter,
+                            double seconds) {
+    const TempDirectory temp;
+    return run_kiosk_script(kiosk, directory, map, catalogue, adapter,
+                            "wait " + std::to_string(seconds) + "\n", temp.path(),
+                            std::chrono::milliseconds(TIME_LIMIT_MS));
 }
 
 } // namespace tool

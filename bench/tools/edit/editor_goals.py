@@ -3,9 +3,10 @@
 service on one core (taskset -c 0): the page's load until it is ready (the content
 read, the kiosk built and its findings shown), cold (an empty cache, every picture
 converted) and warm; and an edit (an outline moved by an arrow key, a text typed)
-until the page's kiosk shows it: the findings and the rebuilt kiosk back, the kiosk
-restarted in the page (its first frame drawn), and the change on the kiosk's browser
-screen, which comes after the kiosk's own splash of 5 to 6 seconds.
+until the page shows it: the findings and the rebuilt kiosk back, the kiosk's screen
+with the change ("the kiosk now", from a headless run of the rebuilt kiosk; goal
+<= 1 s), the live kiosk restarted in the page (its first frame drawn), and the change
+on the live kiosk's browser screen, which comes after its own splash of 5 to 6 s.
 
 usage: editor_goals.py BUILD_DIR WEB_ASSETS_DIR WORK_DIR"""
 
@@ -57,13 +58,15 @@ def load(driver, url):
 
 
 def edit_to_kiosk(driver, edit, changed_pixel):
-    """Seconds from the edit to: the rebuilt kiosk back, the page's kiosk restarted
-    (its first frame), the change on its browser screen."""
+    """Seconds from the edit to: the rebuilt kiosk back, its screen shown in the page,
+    the page's live kiosk restarted (its first frame), the change on its browser screen."""
     builds = driver.execute_script("return window.vgakioskEditor.builds")
     started = time.monotonic()
     edit()
     wait(lambda: driver.execute_script("return window.vgakioskEditor.builds") > builds)
     rebuilt = time.monotonic() - started
+    wait(lambda: (driver.execute_script("return window.vgakioskEditor.screen") or {"builds": 0})["builds"] > builds)
+    screen = time.monotonic() - started
     frame = driver.find_element(By.ID, "try")
     driver.switch_to.frame(frame)
     kiosk = KioskPage(driver)
@@ -73,7 +76,7 @@ def edit_to_kiosk(driver, edit, changed_pixel):
     wait(lambda: kiosk.canvas().height == 480 and changed_pixel(kiosk.canvas()), 60)
     shown = time.monotonic() - started
     driver.switch_to.default_content()
-    return rebuilt, restarted, shown
+    return rebuilt, screen, restarted, shown
 
 
 def main():
@@ -106,10 +109,10 @@ def main():
             texts.append(edit_to_kiosk(driver, lambda: text.send_keys("x"),
                                        lambda c: c.height == 480))
         for name, runs in (("outline moved", moves), ("text changed", texts)):
-            rebuilt, restarted, shown = (statistics.median(r[i] for r in runs) for i in range(3))
-            print("%s, median of %d: findings and rebuilt kiosk %.2f s, page's kiosk restarted "
-                  "%.2f s, its browser screen with the change %.2f s" % (name, ROUNDS, rebuilt,
-                                                                         restarted, shown))
+            rebuilt, screen, restarted, shown = (statistics.median(r[i] for r in runs) for i in range(4))
+            print("%s, median of %d: findings and rebuilt kiosk %.2f s, the kiosk's screen with the "
+                  "change %.2f s (goal <= 1 s), the live kiosk restarted %.2f s, its browser screen "
+                  "with the change %.2f s" % (name, ROUNDS, rebuilt, screen, restarted, shown))
     finally:
         browser.close()
         service.terminate()

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "edit/edit_server.h"
 #include "support/atomic_file.h"
@@ -42,6 +43,9 @@ class EditService : public ::testing::Test {
         options.scratch = dir.file("scratch");
         options.page_dir = dir.file("page");
         options.web_assets_problem = "no web host in this test";
+#ifdef VGAKIOSK_BINARY
+        options.kiosk_program = VGAKIOSK_BINARY;
+#endif
         server = std::make_unique<tool::EditServer>(options);
         host = "127.0.0.1:" + std::to_string(server->port());
         origin = "http://" + host;
@@ -279,5 +283,47 @@ TEST_F(EditService, FindingsNameTheirPlaceAndOfferTheSharedBoundsMend) {
     EXPECT_TRUE(message.starts_with("place 'Bare'")) << message; // no line or column
     EXPECT_EQ(bare["findings"][0]["place"], c["places"].size() - 1) << message;
 }
+
+#ifdef VGAKIOSK_BINARY
+
+// The kiosk's screen comes from a run of the kiosk last built; what has none says why
+// and the service goes on.
+TEST_F(EditService, TheKiosksScreenOrWhyThereIsNone) {
+    const auto before = post_json("/api/screen", R"({"place": 1, "picture": 0})");
+    ASSERT_TRUE(before && before->status == 200);
+    EXPECT_NE(std::string::npos, json::parse(before->body).value("problem", "").find("built"));
+    json page = content();
+    ASSERT_TRUE(post_json("/api/check", page.dump()));
+    const std::string png = "data:image/png;base64,";
+    std::set<std::string> screens;
+    for (const char* choice : {R"({"place": 1, "picture": 0})", R"({"place": 1, "picture": 1})"}) {
+        const auto res = post_json("/api/screen", choice);
+        ASSERT_TRUE(res && res->status == 200);
+        const json answer = json::parse(res->body);
+        ASSERT_TRUE(answer.contains("png")) << res->body;
+        EXPECT_EQ(0u, answer["png"].get<std::string>().find(png));
+        screens.insert(answer["png"].get<std::string>());
+    }
+    EXPECT_EQ(2u, screens.size()) << "the second picture's screen is the first's";
+    for (const auto& [body, status] : std::vector<std::pair<std::string, int>>{
+             {R"({"place": 1, "picture": 5})", 200}, // no such picture: a problem
+             {R"({"place": "one"})", 400},
+             {"not json", 400}}) {
+        const auto res = post_json("/api/screen", body);
+        ASSERT_TRUE(res) << body;
+        EXPECT_EQ(status, res->status) << body;
+        if (status == 200) {
+            EXPECT_TRUE(json::parse(res->body).contains("problem")) << res->body;
+        }
+    }
+    // A kiosk that fails: its words are the problem, not a crash.
+    fs::remove(dir.file("scratch/kiosk/text1.vga"));
+    const auto broken = post_json("/api/screen", R"({"place": 1, "picture": 0})");
+    ASSERT_TRUE(broken && broken->status == 200);
+    EXPECT_NE(std::string::npos, json::parse(broken->body).value("problem", "").find("Text error"))
+        << broken->body;
+}
+
+#endif
 
 } // namespace

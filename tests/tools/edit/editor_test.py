@@ -106,6 +106,25 @@ class Editor:
         self.driver.find_element(By.ID, "save").click()
         wait_until("the save", lambda: self.stats()["saves"] > saves)
 
+    def screen(self, place, picture=0, after_build=0):
+        """Waits for the kiosk's screen shown for that choice, of the last build, made
+        after after_build; returns the build and the screen's rows (strings of pixels)."""
+        def shown():
+            stats = self.stats()
+            s = stats["screen"]
+            return (self.js("return window.vgakioskEditor.idle()") and s and s["place"] == place
+                    and s["picture"] == picture and s["builds"] == stats["builds"] > after_build)
+        wait_until("the kiosk's screen of the change", shown)
+        builds = self.stats()["screen"]["builds"]
+        pixels = self.js(
+            "const img = document.getElementById('screen');"
+            "const c = document.createElement('canvas'); c.width = 640; c.height = 480;"
+            "const g = c.getContext('2d'); g.drawImage(img, 0, 0);"
+            "const d = g.getImageData(0, 0, 640, 480).data; const rows = [];"
+            "for (let y = 0; y < 480; y++) rows.push(d.slice(y * 2560, (y + 1) * 2560).join(','));"
+            "return rows;")
+        return builds, pixels
+
     def card(self, index):
         return self.driver.find_element(By.CSS_SELECTOR, 'li.place[data-index="%d"]' % index)
 
@@ -245,8 +264,12 @@ def main():
         before_arrows = read(os.path.join(source, "kiosk.toml"))
         first = page.content()["places"][0]["outline"]
         page.click_map(first[0] + 1, first[1] + 1)
+        shown_build, shown = page.screen(0)
         page.keys(Keys.ARROW_RIGHT)
         assert page.content()["places"][0]["outline"] == [first[0] + 1, first[1], first[2] + 1, first[3]]
+        # The kiosk's screen shows the outline moved: its map's rows (30 to 259) change.
+        _, moved = page.screen(0, 0, shown_build)
+        assert moved[30:260] != shown[30:260], "the kiosk's screen did not change with the outline"
         page.save()
         diff = changed_lines(before_arrows, read(os.path.join(source, "kiosk.toml")))
         assert len(diff) == 2 and diff[0].startswith("-outline") and diff[1].startswith("+outline"), diff
@@ -254,6 +277,19 @@ def main():
         assert page.content()["places"][0]["outline"] == first
         page.save()
         assert read(os.path.join(source, "kiosk.toml")) == before_arrows
+
+        # The kiosk's screen follows the text of the picture being edited: typed, the
+        # kiosk's screen with the new place chosen shows the new line in its panel
+        # (rows 272 to 447) and the same map.
+        text = page.card(new).find_element(By.CSS_SELECTOR, "textarea.text")
+        text.click()
+        shown_build, shown = page.screen(new)
+        text.send_keys("\nPups are born in the autumn.")
+        _, typed = page.screen(new, 0, shown_build)
+        assert typed[272:448] != shown[272:448], "the panel of the kiosk's screen did not change"
+        assert typed[30:260] == shown[30:260]
+        shoot(driver, driver.find_element(By.ID, "screen-box"), shots, "editor-screen.png")
+        driver.execute_script("document.activeElement.blur()")
 
         # Esc ends a drag where it began; Delete removes the selected place, which stays
         # listed until saved, and undo brings it back.

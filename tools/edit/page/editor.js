@@ -12,7 +12,9 @@ const state = {
   content: null,
   deleted: [], // places removed since the last save, with their pictures
   selected: -1,
+  picture: 0, // of the selected place: the one whose text was last edited
   findings: [],
+  checkedOutlines: [],
   screens: [], // each place's outline on the kiosk's screen, x1, y1, x2, y2
   dirty: false,
   builds: 0,
@@ -25,10 +27,13 @@ const history = new History();
 let checkTimer = null;
 let checking = false;
 let checkAgain = false;
+let screening = false;
+let screenAgain = false;
 
 // What tests and benchmarks read: ready once the first findings have come.
 window.vgakioskEditor = {
   ready: false, checks: 0, builds: 0, saves: 0, dirty: false,
+  screen: null, // the kiosk's screen shown: { builds, place, picture } it was made for
   content: () => state.content,
   idle: () => !checking && checkTimer === null,
   scale: () => mapView.scale(),
@@ -105,9 +110,12 @@ function say(text, error) {
   box.className = error ? 'error' : '';
 }
 
-function select(i, scroll = true) {
+function select(i, scroll = true, picture = 0) {
+  const changed = state.selected !== i || state.picture !== picture;
   state.selected = i;
+  state.picture = picture;
   renderSelection();
+  if (changed) refreshScreen();
   const card = document.querySelector(`li.place[data-index="${i}"]`);
   if (card && scroll) card.scrollIntoView({ block: 'nearest' });
 }
@@ -289,7 +297,7 @@ function pictureRow(place, i, picture, j) {
     timer = setTimeout(() => drawPanel(picture.text, panel, problems, marked), 120);
   };
   typing(text, () => text.value, (v) => { picture.text = v; refresh(); });
-  text.addEventListener('focus', () => { if (state.selected !== i) select(i); });
+  text.addEventListener('focus', () => { if (state.selected !== i || state.picture !== j) select(i, true, j); });
   side.append(label, text, panel, problems, marked, findings, remove);
   row.append(shown, side);
   row.drawPanel = () => drawPanel(picture.text, panel, problems, marked);
@@ -472,10 +480,21 @@ function findingItem(f) {
     mend.textContent = 'Mend: move by a pixel';
     mend.addEventListener('click', (e) => {
       e.stopPropagation();
+      // A mend moves a bound by a screen pixel from where the findings saw it; an
+      // outline moved since then would be moved elsewhere (its corners even reversed),
+      // so a stale mend is not applied: the findings come again for the outline as it is.
+      const stale = f.mends.some((m) => {
+        const place = state.content.places[m.place];
+        return !place || JSON.stringify(place.outline) !== state.checkedOutlines[m.place];
+      });
+      if (stale) {
+        say('That place has moved since this finding: its mend is asked for again.', true);
+        scheduleCheck();
+        return;
+      }
       change(() => {
         for (const m of f.mends) {
-          const place = state.content.places[m.place];
-          if (place) place.outline[CORNERS[m.corner]] = m.value;
+          state.content.places[m.place].outline[CORNERS[m.corner]] = m.value;
         }
       }, { structure: true });
     });
@@ -513,14 +532,18 @@ async function check() {
   if (checking) { checkAgain = true; return; }
   checking = true;
   try {
+    // The outlines the findings are made from: a mend applies to them alone.
+    const checked = state.content.places.map((place) => JSON.stringify(place.outline));
     const answer = await post('/api/check', state.content);
     state.findings = answer.findings;
+    state.checkedOutlines = checked;
     state.screens = answer.screens;
     window.vgakioskEditor.checks += 1;
     renderFindings();
     if (answer.built && answer.builds !== state.builds) {
       state.builds = answer.builds;
       window.vgakioskEditor.builds = answer.builds;
+      refreshScreen();
       refreshTry();
       if (!state.mapKiosk) loadKioskMap();
     }
@@ -530,6 +553,37 @@ async function check() {
   } finally {
     checking = false;
     if (checkAgain) { checkAgain = false; check(); }
+  }
+}
+
+// The rebuilt kiosk's screen with the selected place and picture chosen, from a
+// headless run of the kiosk program: the change is seen at once, while the kiosk in
+// the page starts again through its splash.
+async function refreshScreen() {
+  if (state.builds === 0) return;
+  if (screening) { screenAgain = true; return; }
+  screening = true;
+  const asked = { builds: state.builds, place: state.selected, picture: state.picture };
+  const place = state.content.places[asked.place];
+  try {
+    const answer = await post('/api/screen', { place: asked.place, picture: asked.picture });
+    $('screen-note').textContent = answer.problem
+      ? 'Not shown: ' + answer.problem
+      : place ? '— ' + place.name + (asked.picture > 0 ? ', picture ' + (asked.picture + 1) : '') + ' chosen'
+        : '— as the kiosk shows it after its show';
+    $('screen-note').className = answer.problem ? 'error' : '';
+    if (answer.png) {
+      $('screen').src = answer.png;
+      await $('screen').decode();
+    }
+    $('screen').classList.toggle('stale', !answer.png);
+    window.vgakioskEditor.screen = answer.png ? asked : null;
+  } catch (e) {
+    $('screen-note').textContent = 'Not shown: ' + e.message;
+    $('screen-note').className = 'error';
+  } finally {
+    screening = false;
+    if (screenAgain) { screenAgain = false; refreshScreen(); }
   }
 }
 
@@ -576,6 +630,7 @@ async function load() {
   state.content = withUids(answer.content);
   state.deleted = [];
   state.selected = -1;
+  state.picture = 0;
   history.done = [];
   history.undone = [];
   $('folder').textContent = answer.source;
@@ -584,7 +639,8 @@ async function load() {
   state.tryProblem = answer.try_it;
   $('try-note').textContent = answer.try_it
     ? 'Try it needs the web host, which is not installed here: ' + answer.try_it
-    : 'The kiosk from the content as it is now, saved or not; clicks act as on a kiosk.';
+    : 'The kiosk itself, from the content as it is now, saved or not; clicks act as on a kiosk. '
+      + 'After each change it starts again and shows its splash first.';
   $('try-frame').hidden = !!answer.try_it;
   if (answer.problems.length) say(answer.problems.join('; '), true);
   const original = new Image();
