@@ -80,6 +80,12 @@ USUAL_BOOT_S = 30
 DEPLOY_CUTS = [0.5, 1.0, None]
 COMMITTED = r" is now kiosk-"
 
+# A boot that has not reached systemd's welcome on the serial console this long after
+# power-on has stalled in the firmware, the boot loader or the kernel's first steps;
+# under TCG that was seen once in some hundred boots, the screen still the firmware's
+# after 15 minutes. Such a machine is powered on once more, and the run says so.
+STALLED_BOOT_S = 180
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
@@ -142,8 +148,19 @@ class Run(HoursScenarios, DisplayScenarios, LockdownScenarios, WatchdogScenarios
         may be gone by then. The machine notes the seconds since power-on of each
         screen shown (shown_at[name]) and the kiosks whose screen it was
         (shown[name])."""
-        machine = Machine(self.work, disk, self.accel, self.log, self.arch)
-        machine.power_on()
+        for attempt in (1, 2):
+            machine = Machine(self.work, disk, self.accel, self.log, self.arch)
+            machine.power_on()
+            try:
+                wait_until("the kernel's start", STALLED_BOOT_S,
+                           lambda: "Welcome to" in machine.serial_text, 0.5)
+                break
+            except Timeout:
+                machine.power_cut()
+                if attempt == 2:
+                    raise
+                print("note: the boot stalled before the kernel started (the screen still the "
+                      "firmware's); powered on once more")
         machine.multi_user_at = None
         machine.shown, machine.shown_at = {}, {}
         watch = watch or {}
