@@ -641,8 +641,9 @@ def groups_of(names, cores):
         return sum(SCENARIO_SECONDS.get(name, 60) for name in unit)
 
     for unit in sorted(units, key=seconds, reverse=True):
-        min(groups, key=lambda group: sum(seconds([name]) for name in group)).extend(unit)
-    return [sorted(group, key=names.index) for group in groups]
+        min(groups, key=lambda group: sum(seconds(u) for u in group)).append(unit)
+    return [[name for unit in sorted(group, key=units.index) for name in unit]
+            for group in groups]
 
 
 class Prefixed:
