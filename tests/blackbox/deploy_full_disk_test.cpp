@@ -246,20 +246,30 @@ TEST(DeployFullDisk, ADiskThatHoldsTwoKiosksTakesAThird) {
     expect_sound(machine, known, "a rollback on a full disk");
 }
 
+// A machine whose small disk has room for five kiosks and holds two already: the
+// current one and the previous.
+class DeployFullDiskOfTwoKiosks : public testing::Test {
+  protected:
+    void SetUp() override {
+        disk.emplace(machine, "size=" + std::to_string(5 * pages * PAGE) + ",nr_inodes=400");
+        if (!disk->why_not.empty()) {
+            GTEST_SKIP() << disk->why_not;
+        }
+        ASSERT_TRUE(deployed(machine.deploy(known.next(0))));
+        ASSERT_TRUE(deployed(machine.deploy(known.next(1))));
+    }
+
+    KnownKiosks known;
+    Machine machine;
+    const std::uintmax_t pages = pages_of(known.kiosks.a.path());
+    std::optional<SmallDisk> disk;
+};
+
 // The disk left with ever more free pages, then free inodes, around what the new
 // kiosk needs: refused before the copy, or failing at a later step (kiosk.conf, on
 // the same disk, is rewritten last), or deployed; sound after each, and after the
 // next deploy with room.
-TEST(DeployFullDisk, AFullDiskAtEachAmountOfRoomLeavesAWorkingMachine) {
-    KnownKiosks known;
-    Machine machine;
-    const std::uintmax_t pages = pages_of(known.kiosks.a.path());
-    SmallDisk disk(machine, "size=" + std::to_string(5 * pages * PAGE) + ",nr_inodes=400");
-    if (!disk.why_not.empty()) {
-        GTEST_SKIP() << disk.why_not;
-    }
-    ASSERT_TRUE(deployed(machine.deploy(known.next(0))));
-    ASSERT_TRUE(deployed(machine.deploy(known.next(1))));
+TEST_F(DeployFullDiskOfTwoKiosks, AFullDiskAtEachAmountOfRoomLeavesAWorkingMachine) {
     const std::uintmax_t entries =
         2 + std::distance(fs::recursive_directory_iterator(known.kiosks.a.path()),
                           fs::recursive_directory_iterator());
@@ -277,7 +287,7 @@ TEST(DeployFullDisk, AFullDiskAtEachAmountOfRoomLeavesAWorkingMachine) {
     for (const Room& room : rooms) {
         const std::string when = std::to_string(room.pages) + " pages and " +
                                  std::to_string(room.inodes) + " inodes free";
-        disk.leave_free(room.pages, room.inodes);
+        disk->leave_free(room.pages, room.inodes);
         const RunResult run = machine.deploy(known.next(n));
         if (deployed(run)) {
             ++n;
@@ -287,7 +297,7 @@ TEST(DeployFullDisk, AFullDiskAtEachAmountOfRoomLeavesAWorkingMachine) {
             EXPECT_EQ(run.exit_status, 2) << when << "\n" << run.out << run.err;
         }
         expect_sound(machine, known, when);
-        disk.empty();
+        disk->empty();
         const RunResult again = machine.deploy(known.next(n++));
         ASSERT_TRUE(deployed(again)) << when << ", then room\n" << again.out << again.err;
         expect_sound(machine, known, when + ", then room");
@@ -302,24 +312,15 @@ TEST(DeployFullDisk, AFullDiskAtEachAmountOfRoomLeavesAWorkingMachine) {
 // directories and files, kiosk.env, its rename, the switch's new link, the switch,
 // the link to previous, kiosk.conf), by a library preloaded into it, which takes
 // every free block and inode.
-TEST(DeployFullDisk, ADiskFilledAtEachStepOfADeployLeavesAWorkingMachine) {
+TEST_F(DeployFullDiskOfTwoKiosks, ADiskFilledAtEachStepOfADeployLeavesAWorkingMachine) {
 #ifdef VGAKIOSK_EMULATOR
     GTEST_SKIP() << "preloads a library of this machine into the deploy";
 #endif
-    KnownKiosks known;
-    Machine machine;
-    const std::uintmax_t pages = pages_of(known.kiosks.a.path());
-    SmallDisk disk(machine, "size=" + std::to_string(5 * pages * PAGE) + ",nr_inodes=400");
-    if (!disk.why_not.empty()) {
-        GTEST_SKIP() << disk.why_not;
-    }
-    ASSERT_TRUE(deployed(machine.deploy(known.next(0))));
-    ASSERT_TRUE(deployed(machine.deploy(known.next(1))));
     int n = 2, failed = 0, completed = 0;
     std::set<std::string> reasons;
     for (int step = 1; step < 100 && completed == 0; ++step) {
         const std::string when = "full at creation " + std::to_string(step);
-        disk.empty();
+        disk->empty();
         fs::create_directory(machine.dir.file("disk/fill"));
         const RunResult run = [&] {
             const Preloaded fill({{"LD_PRELOAD", FILL_DISK_SHIM},
@@ -342,7 +343,7 @@ TEST(DeployFullDisk, ADiskFilledAtEachStepOfADeployLeavesAWorkingMachine) {
             reasons.insert(run.err);
         }
         expect_sound(machine, known, when);
-        disk.empty();
+        disk->empty();
         const RunResult again = machine.deploy(known.next(n++));
         ASSERT_TRUE(deployed(again)) << when << ", then room\n" << again.out << again.err;
         expect_sound(machine, known, when + ", then room");
