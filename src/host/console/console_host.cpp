@@ -19,8 +19,8 @@
 #include "host/console/virtual_terminal.h"
 #include "host/frame.h"
 #include "host/input_queue.h"
-#include "host/pacing.h"
 #include "host/process_end.h"
+#include "host/real_time_host.h"
 #include "host/screen_changes.h"
 #include "kiosk_format/screen_socket.h"
 #include "opening_hours/hours_file.h"
@@ -53,20 +53,21 @@ std::string screen_socket_path() {
                : std::string();
 }
 
-class ConsoleHost final : public pc::Host {
+class ConsoleHost final : public RealTimeHost {
   public:
     void open();
 
-    void poll() override { serve(false); }
-    std::uint64_t elapsed_ms() override { return pacer_.elapsed_ms(); }
-    void wait_for_key() override { serve(true); }
     [[noreturn]] void power_off(int status) override;
 
   private:
-    void serve(bool key_read);
-    bool take_input();
-    void present_when_due();
-    void beat(Clock::time_point now);
+    bool rests_instead() override { return follow_hours(); }
+    bool read_input(InputQueue& queue) override;
+    void hand(const HostInput& input) override;
+    DisplayState display_state() override;
+    void present() override;
+    void beat(Clock::time_point now, bool frame_waiting) override;
+    void rest(bool took, bool key_read) override;
+
     void serve_screen_socket();
     void sleep(const Sleep& sleep);
     ViewRect view() const;
@@ -80,14 +81,10 @@ class ConsoleHost final : public pc::Host {
     ServiceManager service_;
     std::unique_ptr<ScreenServer> screen_server_;
     ConsoleInput devices_;
-    InputQueue input_;
     PcInput pc_input_;
     ShownScreen shown_;
     Frame frame_;
-    std::uint64_t polls_ = 0;
 
-    PollPacer pacer_;
-    Clock::time_point last_present_{};
     Clock::time_point next_input_{};
     bool input_waits_ = false;      // the devices' fd was readable: read them at the next poll
     bool displays_changed_ = false; // udev had news of the displays
@@ -126,61 +123,28 @@ void ConsoleHost::open() {
     }
 }
 
-// Brings input up to date and shows what changed. Returns at once when input came;
-// otherwise sleeps as plan_sleep says, on the devices and the display, and the next
-// call takes what arrived meanwhile.
-void ConsoleHost::serve(bool key_read) {
-    if (follow_hours()) {
-        return;
-    }
-    ++polls_;
-    const bool took = take_input();
-    // A screen that no monitor shows keeps no poll short.
-    pacer_.note_poll(took, displays_.display() != nullptr && shown_.changed());
+// Follows the displays as udev tells of them, and reads the devices now and then, or
+// at once when they woke the last sleep.
+bool ConsoleHost::read_input(InputQueue& queue) {
     if (displays_.follow(std::exchange(displays_changed_, false), Clock::now())) {
         shown_ = ShownScreen{}; // a display new to the kiosk shows it whole
         monitor_on_ = true;     // and its mode set lit the monitor
     }
-    present_when_due();
-    beat(Clock::now());
-    serve_screen_socket();
-    if (took) {
-        return;
-    }
-    PollSituation situation = pacer_.situation(key_read);
-    if (const ConsoleDisplay* display = displays_.display();
-        display != nullptr && shown_.changed() && !display->busy()) {
-        situation.present_due = last_present_ + display->refresh_interval();
-    }
-    if (const auto free_ms = input_.button_free_ms()) {
-        situation.button_free = pacer_.at_ms(*free_ms);
-    }
-    situation.input_wakes = devices_.fd() >= 0;
-    situation.signal_wakes = true; // poll() ends with EINTR
-    Sleep planned = plan_sleep(situation);
-    if (const auto next = service_.next_beat(Clock::now())) {
-        planned.until = std::min(planned.until, *next);
-    }
-    sleep(planned);
-}
-
-bool ConsoleHost::take_input() {
     if (const Clock::time_point now = Clock::now(); input_waits_ || now >= next_input_) {
         const ConsoleDisplay* display = displays_.display();
         devices_.take(display != nullptr ? display->width() : NO_MONITOR_WIDTH,
-                      display != nullptr ? display->height() : NO_MONITOR_HEIGHT, input_);
+                      display != nullptr ? display->height() : NO_MONITOR_HEIGHT, queue);
         input_waits_ = false;
         next_input_ = now + INPUT_INTERVAL;
     }
-    bool took = false;
-    for (const HostInput& input : input_.take(pacer_.now_ms(), polls_)) {
-        pc_input_.apply(input, view(), frame_.width, frame_.height);
-        if (is_press(input)) {
-            hours_.touched(Clock::now()); // a visitor keeps a screen lit after hours lit
-        }
-        took = true;
+    return false;
+}
+
+void ConsoleHost::hand(const HostInput& input) {
+    pc_input_.apply(input, view(), frame_.width, frame_.height);
+    if (is_press(input)) {
+        hours_.touched(Clock::now()); // a visitor keeps a screen lit after hours lit
     }
-    return took;
 }
 
 ViewRect ConsoleHost::view() const {
@@ -188,18 +152,18 @@ ViewRect ConsoleHost::view() const {
     return display != nullptr ? display->view() : fit_4_3(NO_MONITOR_WIDTH, NO_MONITOR_HEIGHT);
 }
 
-// Shows the latest screen, at most once a display refresh, and never while the last
-// swap still waits for its blank; nothing while there is no display.
-void ConsoleHost::present_when_due() {
+// A screen that no monitor shows keeps no poll short, and waits for nothing.
+DisplayState ConsoleHost::display_state() {
+    const ConsoleDisplay* display = displays_.display();
+    if (display == nullptr) {
+        return {};
+    }
+    const bool changed = shown_.changed();
+    return {changed, changed, display->busy(), display->refresh_interval()};
+}
+
+void ConsoleHost::present() {
     ConsoleDisplay* display = displays_.display();
-    if (display == nullptr || !shown_.changed() || display->busy()) {
-        return;
-    }
-    const Clock::time_point now = Clock::now();
-    service_.frame_due(now);
-    if (now - last_present_ < display->refresh_interval()) {
-        return;
-    }
     shown_.mark_shown();
     render_frame(frame_);
     if (display->show(frame_)) {
@@ -207,17 +171,34 @@ void ConsoleHost::present_when_due() {
     } else if (displays_.lost()) {
         shown_ = ShownScreen{};
     }
-    last_present_ = now;
 }
 
 // The main loop's beat for systemd: the watchdog fed while frames are shown as they
-// come due; with no display the kiosk is up all the same, waiting for one.
-void ConsoleHost::beat(Clock::time_point now) {
+// come due, a swap that never ends included; with no display the kiosk is up all the
+// same, waiting for one. Then the screen socket, from the loop without a thread.
+void ConsoleHost::beat(Clock::time_point now, bool frame_waiting) {
     if (const ConsoleDisplay* display = displays_.display()) {
+        if (frame_waiting) {
+            service_.frame_due(now);
+        }
         service_.heartbeat(now, !display->busy());
     } else {
         service_.nothing_to_show(now);
     }
+    serve_screen_socket();
+}
+
+// Sleeps as plan_sleep says, and no longer than the watchdog's next beat.
+void ConsoleHost::rest(bool took, bool key_read) {
+    // poll() ends with EINTR on a signal.
+    std::optional<Sleep> planned = planned_sleep(took, key_read, {devices_.fd() >= 0, true});
+    if (!planned) {
+        return;
+    }
+    if (const auto next = service_.next_beat(Clock::now())) {
+        planned->until = std::min(planned->until, *next);
+    }
+    sleep(*planned);
 }
 
 // Answers the operator's tool with the frame last shown, which is what the monitor

@@ -3,11 +3,13 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 
 #include "host/frame.h"
 #include "host/input_queue.h"
+#include "host/real_time_host.h"
 #include "host/screen_changes.h"
 #include "host/touch.h"
 #include "host/view.h"
@@ -29,25 +31,25 @@ constexpr int IDLE_WAIT_MS = 50;
 constexpr double ACTIVE_MS = 500;
 constexpr double RUN_SLICE_MS = 1;
 // At most one picture a display refresh.
-constexpr double PRESENT_INTERVAL_MS = 1000.0 / 60;
+constexpr auto PRESENT_INTERVAL =
+    std::chrono::duration_cast<PaceClock::duration>(std::chrono::duration<double>(1.0 / 60));
 
 constexpr const char* SCREEN = "#screen";
 
-class WebHost final : public pc::Host {
+class WebHost final : public RealTimeHost {
   public:
     WebHost();
 
-    void poll() override { serve(); }
-    std::uint64_t elapsed_ms() override {
-        return static_cast<std::uint64_t>(page_now_ms() - switched_on_ms_);
-    }
-    void wait_for_key() override { serve(); }
     [[noreturn]] void power_off(int status) override;
 
   private:
-    void serve();
-    void present_when_due();
-    void present();
+    // The page's events queue their input as they come.
+    bool read_input(InputQueue&) override { return false; }
+    void hand(const HostInput& input) override;
+    DisplayState display_state() override;
+    void present() override;
+    void rest(bool took, bool key_read) override;
+
     void place();
     void queue(const HostInput& input);
 
@@ -56,16 +58,12 @@ class WebHost final : public pc::Host {
     static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL on_resize(int type, const EmscriptenUiEvent* event, void* self);
 
-    InputQueue input_;
     PcInput pc_input_;
     OneFinger finger_;
-    std::uint64_t polls_ = 0;
     ViewRect view_;
 
     Frame frame_;
     std::vector<std::uint8_t> rgba_;
-    double switched_on_ms_ = page_now_ms();
-    double last_present_ms_ = -PRESENT_INTERVAL_MS;
     double last_input_ms_ = -ACTIVE_MS;
     double last_yield_ms_ = 0;
     ShownScreen shown_;
@@ -84,17 +82,20 @@ WebHost::WebHost() {
     place();
 }
 
-// Brings input up to date and shows what changed, then lets the browser run: a turn
-// now and then while a visitor is at the kiosk, else until input comes or the idle
-// wait is over.
-void WebHost::serve() {
-    ++polls_;
+void WebHost::hand(const HostInput& input) {
+    pc_input_.apply(input, view_, frame_.width, frame_.height);
+}
+
+DisplayState WebHost::display_state() {
+    const bool changed = shown_.changed();
+    return {changed, changed, false, PRESENT_INTERVAL};
+}
+
+// Lets the browser run: a turn now and then while a visitor is at the kiosk, else
+// until input comes or the idle wait is over.
+void WebHost::rest(bool, bool) {
     const double now = page_now_ms();
-    for (const HostInput& input : input_.take(now, polls_)) {
-        pc_input_.apply(input, view_, frame_.width, frame_.height);
-    }
-    present_when_due();
-    if (shown_.changed() || !input_.empty() || now - last_input_ms_ < ACTIVE_MS) {
+    if (shown_.changed() || !input_queue().empty() || now - last_input_ms_ < ACTIVE_MS) {
         if (now - last_yield_ms_ >= RUN_SLICE_MS) {
             wait_for_page(0);
             last_yield_ms_ = page_now_ms();
@@ -103,16 +104,6 @@ void WebHost::serve() {
     }
     wait_for_page(IDLE_WAIT_MS);
     last_yield_ms_ = page_now_ms();
-}
-
-void WebHost::present_when_due() {
-    if (!shown_.changed()) {
-        return;
-    }
-    if (page_now_ms() - last_present_ms_ < PRESENT_INTERVAL_MS) {
-        return;
-    }
-    present();
 }
 
 void WebHost::present() {
@@ -127,7 +118,6 @@ void WebHost::present() {
         rgba_[4 * i + 3] = 255;
     }
     show_on_canvas(rgba_.data(), frame_.width, frame_.height, pc::adapter().mode);
-    last_present_ms_ = page_now_ms();
 }
 
 // Every mode at the 4:3 shape of a CRT, as large as the page allows.
@@ -138,7 +128,7 @@ void WebHost::place() {
 }
 
 void WebHost::queue(const HostInput& input) {
-    input_.push(input);
+    input_queue().push(input);
     last_input_ms_ = page_now_ms();
     wake_from_page();
 }
@@ -173,7 +163,7 @@ EM_BOOL WebHost::on_touch(int type, const EmscriptenTouchEvent* event, void* sel
                 ? TouchPhase::up
                 : TouchPhase::move;
         host.finger_.touch(phase, touch.identifier, static_cast<double>(touch.clientX),
-                           static_cast<double>(touch.clientY), host.input_);
+                           static_cast<double>(touch.clientY), host.input_queue());
     }
     host.last_input_ms_ = page_now_ms();
     wake_from_page();

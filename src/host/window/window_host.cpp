@@ -15,8 +15,8 @@
 #include "host/frame.h"
 #include "host/input_queue.h"
 #include "host/no_display.h"
-#include "host/pacing.h"
 #include "host/process_end.h"
+#include "host/real_time_host.h"
 #include "host/screen_changes.h"
 #include "host/window/window_input.h"
 #include "host/window/window_view.h"
@@ -123,40 +123,36 @@ std::string video_drivers() {
     return drivers;
 }
 
-class WindowHost final : public pc::Host {
+class WindowHost final : public RealTimeHost {
   public:
     bool open(const Options& options, std::string& error);
 
-    void poll() override { serve(false); }
-    std::uint64_t elapsed_ms() override { return pacer_.elapsed_ms(); }
-    void wait_for_key() override { serve(true); }
     [[noreturn]] void power_off(int status) override;
 
   private:
-    void serve(bool key_read);
-    bool take_events();
-    bool handle(const SDL_Event& event);
-    void present_when_due();
+    bool read_input(InputQueue& queue) override;
+    void hand(const HostInput& input) override;
+    DisplayState display_state() override;
+    void present() override;
+    void rest(bool took, bool key_read) override;
+
+    bool handle(const SDL_Event& event, InputQueue& queue);
     void sleep(const Sleep& sleep);
     void upload_frame();
-    void present();
+    void show_texture();
 
     std::unique_ptr<SdlVideo> video_;
     std::unique_ptr<SDL_Window, SdlDelete> window_;
     std::unique_ptr<SDL_Renderer, SdlDelete> renderer_;
     std::unique_ptr<SDL_Texture, SdlDelete> texture_;
     WindowInput window_input_;
-    InputQueue input_;
     PcInput pc_input_;
-    std::uint64_t polls_ = 0;
     Frame frame_;
     int texture_width_ = 0;
     int texture_height_ = 0;
     bool texture_lost_ = true; // the texture holds none of the frame: upload it whole
 
-    PollPacer pacer_;
     Clock::duration refresh_interval_{};
-    Clock::time_point last_present_{};
     Clock::time_point next_pump_{};
     bool input_wakes_ = false;
 
@@ -220,29 +216,17 @@ bool WindowHost::open(const Options& options, std::string& error) {
     input_wakes_ = input_wakes_sleep();
 
     upload_frame();
-    present();
-    last_present_ = Clock::now();
+    show_texture();
+    presented_now();
     return true;
 }
 
-// Brings input up to date and shows what changed. Returns at once when an event came;
-// otherwise sleeps as plan_sleep says, and the next call takes what arrived meanwhile.
-void WindowHost::serve(bool key_read) {
-    const bool took = take_events();
-    pacer_.note_poll(took, shown_.changed());
-    present_when_due();
-    if (took) {
-        return;
+// Sleeps as plan_sleep says, on the display connection where its driver can; the next
+// poll takes what arrived meanwhile.
+void WindowHost::rest(bool took, bool key_read) {
+    if (const auto planned = planned_sleep(took, key_read, {input_wakes_, false})) {
+        sleep(*planned);
     }
-    PollSituation situation = pacer_.situation(key_read);
-    if (frame_stale_ || window_stale_) {
-        situation.present_due = last_present_ + refresh_interval_;
-    }
-    if (const auto free_ms = input_.button_free_ms()) {
-        situation.button_free = pacer_.at_ms(*free_ms);
-    }
-    situation.input_wakes = input_wakes_;
-    sleep(plan_sleep(situation));
 }
 
 void WindowHost::sleep(const Sleep& sleep) {
@@ -257,35 +241,33 @@ void WindowHost::sleep(const Sleep& sleep) {
     }
 }
 
-// Takes the events in SDL's queue and hands the PC the input it may see now, in order,
-// up to a button that must wait for its turn. Whether anything was taken.
-bool WindowHost::take_events() {
-    ++polls_;
+// Takes the events in SDL's queue, the input into the host's queue.
+bool WindowHost::read_input(InputQueue& queue) {
     if (const Clock::time_point now = Clock::now(); now >= next_pump_) {
         SDL_PumpEvents();
         next_pump_ = now + PUMP_INTERVAL;
     }
-    bool took = false;
+    bool changed = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        took = handle(event) || took;
+        changed = handle(event, queue) || changed;
     }
+    return changed;
+}
+
+void WindowHost::hand(const HostInput& input) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window_.get(), &width, &height);
-    for (const HostInput& input : input_.take(pacer_.now_ms(), polls_)) {
-        pc_input_.apply(input, fit_4_3(width, height), frame_.width, frame_.height);
-        took = true;
-    }
-    return took;
+    pc_input_.apply(input, fit_4_3(width, height), frame_.width, frame_.height);
 }
 
 // Whether the event changed the window; input goes into the queue instead.
-bool WindowHost::handle(const SDL_Event& event) {
+bool WindowHost::handle(const SDL_Event& event, InputQueue& queue) {
     switch (event.type) {
     case SDL_QUIT:
         // Closing the window is Ctrl-C: the program ends through its own path.
-        input_.push(InterruptInput{});
+        queue.push(InterruptInput{});
         return false;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
@@ -302,28 +284,21 @@ bool WindowHost::handle(const SDL_Event& event) {
         texture_lost_ = true;
         return true;
     default:
-        window_input_.deliver(event, window_.get(), input_);
+        window_input_.deliver(event, window_.get(), queue);
         return false;
     }
 }
 
-// Presents the latest screen, at most once a display refresh.
-void WindowHost::present_when_due() {
-    if (shown_.changed()) {
-        frame_stale_ = true;
-    }
-    if (!frame_stale_ && !window_stale_) {
-        return;
-    }
-    const Clock::time_point now = Clock::now();
-    if (now - last_present_ < refresh_interval_) {
-        return;
-    }
-    if (frame_stale_) {
+DisplayState WindowHost::display_state() {
+    const bool changed = shown_.changed();
+    return {changed, changed || frame_stale_ || window_stale_, false, refresh_interval_};
+}
+
+void WindowHost::present() {
+    if (frame_stale_ || shown_.changed()) {
         upload_frame();
     }
-    present();
-    last_present_ = now;
+    show_texture();
 }
 
 void WindowHost::upload_frame() {
@@ -353,7 +328,7 @@ void WindowHost::upload_frame() {
     window_stale_ = true;
 }
 
-void WindowHost::present() {
+void WindowHost::show_texture() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
