@@ -157,7 +157,7 @@ class WindowHost final : public RealTimeHost {
     bool input_wakes_ = false;
 
     ShownScreen shown_;
-    bool frame_stale_ = true;  // the texture is behind the adapter or the pointer
+    bool frame_stale_ = true;  // the texture was reset: upload the frame to it again
     bool window_stale_ = true; // the window needs presenting again
 };
 
@@ -241,7 +241,8 @@ void WindowHost::sleep(const Sleep& sleep) {
     }
 }
 
-// Takes the events in SDL's queue, the input into the host's queue.
+// Takes the events in SDL's queue, the input into the host's queue. Whether the window
+// changed.
 bool WindowHost::read_input(InputQueue& queue) {
     if (const Clock::time_point now = Clock::now(); now >= next_pump_) {
         SDL_PumpEvents();
