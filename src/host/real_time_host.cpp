@@ -2,6 +2,8 @@
 
 namespace host {
 
+// One poll of the program's: the input, the frame when due, the beat, then the host's
+// rest until the next.
 void RealTimeHost::serve(bool key_read) {
     if (rests_instead()) {
         return;

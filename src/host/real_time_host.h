@@ -45,6 +45,8 @@ class RealTimeHost : public pc::Host {
     // Hands one input to the PC, which may see it now.
     virtual void hand(const HostInput& input) = 0;
     virtual DisplayState display_state() = 0;
+    // Shows the screen; called when a frame waits, the display is free and a refresh
+    // has passed since the last.
     virtual void present() = 0;
     // Once a poll, after presenting; frame_waiting: a changed screen is still not on
     // the display. Where a host feeds a watchdog.
