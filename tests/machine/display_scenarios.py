@@ -12,9 +12,9 @@ import time
 
 import screens
 from checks import USUAL_BOOT_S
-from kiosks import COMMAND, PLACE
+from kiosks import COMMAND
 from qemu_machine import Machine, Timeout, wait_until
-from visit import AWAY, BROWSER, PICTURE
+from visit import AWAY, BROWSER, LIGHTHOUSE, PICTURE
 
 # The kiosk is back on a display that came within 2 s on a machine that boots in the
 # boot test's usual time; a slower guest is given as many times longer.
@@ -74,7 +74,7 @@ class DisplayScenarios:
             # for its idle limit of 300 s.
             machine.shell("systemctl restart vgakiosk")
             shown = self.wait_for_screen(machine, expected["attract"], 40, "unbind-attract")
-            steps = [("attract-ended", AWAY, PICTURE), ("place", PLACE, BROWSER)]
+            steps = [("attract-ended", AWAY, PICTURE), ("place", LIGHTHOUSE, BROWSER)]
             for name, point, mode in steps:
                 if shown is None:
                     break

@@ -7,18 +7,15 @@ import subprocess
 
 import screens
 from qemu_machine import Timeout, wait_until
-from visit import NEXT, visit
+from visit import LIGHTHOUSE, NEXT, visit
 
 COMMAND = ["island.vga", "catalogue.txt", "1"]
 # The second kiosk that deploys switch to: the same files at plain VGA, whose
 # screens differ from the first's everywhere.
 OTHER_COMMAND = ["island.vga", "catalogue.txt", "0"]
 
-# A place of the demo kiosk's browser with two pictures: the lighthouse.
-PLACE = (204, 126)
-
-# The visit on the machine, to the place's second picture.
-VISIT = visit(PLACE, NEXT)
+# The visit on the machine, to the second picture of a place with two.
+VISIT = visit(LIGHTHOUSE, NEXT)
 
 # The visit's first screens, which come without a click.
 UNTOUCHED = ("splash", "browser", "attract")

@@ -62,6 +62,9 @@ class Step(collections.namedtuple("Step", "name click mode wait timeout touch",
         return ("click %d %d\n" % self.click if self.click else "") + "wait %d\n" % self.wait
 
 
+# The demo kiosk's place with two pictures, Lighthouse Point, on the browser's map.
+LIGHTHOUSE = (204, 126)
+
 # The step that ends a visit at the place's next picture.
 NEXT = Step("next", NEXT_IMAGE, BROWSER, 1, 5)
 
