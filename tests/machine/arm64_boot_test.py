@@ -19,10 +19,20 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import screens  # noqa: E402
-from boot_test import COMMAND, VISIT, Run  # noqa: E402
+from checks import Checks  # noqa: E402
+from kiosk_machines import KioskMachines  # noqa: E402
+from kiosks import COMMAND, VISIT  # noqa: E402
 
-class BoardRun(Run):
+
+class BoardRun(Checks, KioskMachines):
+    """One boot of the board, its visit's screens made from the kiosk on its image."""
+
+    def __init__(self, args):
+        KioskMachines.__init__(self, args)
+        Checks.__init__(self, args.figures)
+
     def image_kiosk(self):
         """The kiosk on the image's data partition, as the arm64 tool wrote it: its
         pictures are not the amd64 tool's to the byte."""
@@ -46,7 +56,7 @@ class BoardRun(Run):
         os.makedirs(out, exist_ok=True)
         expected = screens.headless_snapshots(
             os.path.join(self.build, "vgakiosk"), self.image_kiosk(), COMMAND,
-            [(name, before) for name, before, _, _, _ in VISIT], out)
+            [(step.name, step.script()) for step in VISIT], out)
         machine = self.boot(self.disk("board"), {"splash": {"first": expected["splash"]}})
         try:
             self.check_visit(machine, expected)

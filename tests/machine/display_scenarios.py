@@ -8,11 +8,13 @@ the visitor left it, letterboxed for the mode, and the unit never restarted."""
 import os
 import re
 import subprocess
-import sys
 import time
 
 import screens
+from checks import USUAL_BOOT_S
+from kiosks import COMMAND
 from qemu_machine import Machine, Timeout, wait_until
+from visit import AWAY, BROWSER, LIGHTHOUSE, PICTURE
 
 # The kiosk is back on a display that came within 2 s on a machine that boots in the
 # boot test's usual time; a slower guest is given as many times longer.
@@ -36,12 +38,8 @@ ATTRACT_STEP_S = 2
 class DisplayScenarios:
     """Scenarios for Run (boot_test.py): its machines, screens and checks."""
 
-    def boot_test(self):
-        """boot_test.py's module, run or imported, for its constants."""
-        return sys.modules.get("boot_test") or sys.modules["__main__"]
-
     def display_back_limit(self, machine):
-        return DISPLAY_BACK_S * max(1, machine.multi_user_at / self.boot_test().USUAL_BOOT_S)
+        return DISPLAY_BACK_S * max(1, machine.multi_user_at / USUAL_BOOT_S)
 
     def unit_state(self, machine):
         output, _ = machine.shell("systemctl show -P MainPID,NRestarts,ActiveState vgakiosk")
@@ -64,7 +62,6 @@ class DisplayScenarios:
         """A visitor chose a place; the display's driver is let go (unbind) and taken
         back (bind): the same place on the screen within seconds, the same kiosk
         process, no restart. Goes on in the machine given, else boots its own."""
-        bt = self.boot_test()
         if machine is None:
             machine = self.boot(self.disk("display-unbound"))
         try:
@@ -77,7 +74,7 @@ class DisplayScenarios:
             # for its idle limit of 300 s.
             machine.shell("systemctl restart vgakiosk")
             shown = self.wait_for_screen(machine, expected["attract"], 40, "unbind-attract")
-            steps = [("attract-ended", bt.AWAY, bt.PICTURE), ("place", bt.PLACE, bt.BROWSER)]
+            steps = [("attract-ended", AWAY, PICTURE), ("place", LIGHTHOUSE, BROWSER)]
             for name, point, mode in steps:
                 if shown is None:
                     break
@@ -151,7 +148,6 @@ class DisplayScenarios:
         args = self.direct_boot_args(disk, "modprobe.blacklist=bochs,simpledrm") + HOTPLUG_PORT
         machine = Machine(self.work, self.disk(disk), self.accel, self.log, self.arch, args)
         machine.power_on()
-        machine.multi_user_at = None
         machine.hotplug_port = True
         try:
             self.wait_for_multi_user(machine)
@@ -248,7 +244,7 @@ class DisplayScenarios:
         steps = [("s%03d" % second, "wait %d\n" % ATTRACT_STEP_S)
                  for second in range(0, ATTRACT_SECONDS, ATTRACT_STEP_S)]
         shown = screens.headless_snapshots(os.path.join(self.build, "vgakiosk"), self.kiosk,
-                                           self.boot_test().COMMAND, steps, out)
+                                           COMMAND, steps, out)
         unique = {}
         for name, picture in shown.items():
             unique.setdefault(picture.rgb, picture)

@@ -70,6 +70,11 @@ class Machine:
         self.serial_text = ""
         self.process = None
         self.logged_in, self.prompt_at = False, None
+        # What the boot test saw of this boot: when multi-user.target was reached, in
+        # seconds since power-on, and the screens that came by themselves before it
+        # (shown[name]: the kiosks whose screen it was; shown_at[name]: when).
+        self.multi_user_at = None
+        self.shown, self.shown_at = {}, {}
         self.vars = os.path.join(work, os.path.basename(disk) + ".vars")
         if not os.path.exists(self.vars):
             shutil.copy(vars_template, self.vars)

@@ -1,7 +1,8 @@
 """What the kiosk machine's display shows, against what the headless host shows.
 
 The display shows each mode at its 4:3 CRT shape, as large as it fits, centred
-between black bars, each of the mode's pixels a block of whole display pixels. A
+between black bars (visit.fit_4_3), each of the mode's pixels a block of whole
+display pixels. A
 block's centre lies at least a third of a pixel from its edges at any scale of 1.5
 or more, so the display pixel under each block's centre is that mode pixel's
 colour whichever way the host rounds its block edges: sampled there, the display
@@ -13,21 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from ppm import read_ppm  # noqa: E402
-
-
-def fit_4_3(width, height):
-    """The largest 4:3 rectangle centred in width x height, as the hosts place it."""
-    if width * 3 > height * 4:
-        view_width, view_height = height * 4 // 3, height
-    else:
-        view_width, view_height = width, width * 3 // 4
-    return (width - view_width) // 2, (height - view_height) // 2, view_width, view_height
-
-
-def display_point(x, y, mode_width, mode_height, display_width, display_height):
-    """The display point at the centre of the block of mode pixel (x, y)."""
-    left, top, width, height = fit_4_3(display_width, display_height)
-    return (left + (x + 0.5) * width / mode_width, top + (y + 0.5) * height / mode_height)
+from visit import display_point, fit_4_3  # noqa: E402
 
 
 def bars_are_black(display):

@@ -13,6 +13,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screens  # noqa: E402
+from checks import KILLED_BACK_S, USUAL_BOOT_S  # noqa: E402
 from ppm import Picture  # noqa: E402
 
 # The unit's WatchdogSec: a stopped kiosk is killed this long after its last sign of
@@ -147,6 +148,4 @@ class WatchdogScenarios:
     def killed_back_s(self, machine):
         """How long a killed kiosk may take to be back: scaled by how long the boot
         took, as the power-on scenario scales it."""
-        run = sys.modules[type(self).__module__]  # boot_test, where the figures live
-        usual = run.USUAL_BOOT_S
-        return run.KILLED_BACK_S * max(1, (machine.multi_user_at or usual) / usual)
+        return KILLED_BACK_S * max(1, (machine.multi_user_at or USUAL_BOOT_S) / USUAL_BOOT_S)

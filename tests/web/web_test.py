@@ -14,12 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from browser import Browser, StaticServer  # noqa: E402
 from kiosk_page import KioskPage, read_ppm  # noqa: E402
-
-SHOW_IMAGE = (300, 70)
-# A point on every mode's screen, 320 x 200 too, that is on no button and no place
-# of the browser: a click there ends a picture, and its release, which the browser
-# may see only after it is back, does nothing there.
-AWAY = (300, 100)
+from visit import BROWSER, Step, visit  # noqa: E402
 
 
 def run(command, **kwargs):
@@ -42,28 +37,18 @@ def places(kiosk):
     return [((left + right) // 2, (top + bottom) // 2) for top, left, bottom, right in chosen[1:]]
 
 
-# The visit, as the headless host's script and as the browser's steps. Each step
-# names the snapshot the canvas must match and how long the browser may take to get
-# there; the script's waits put the headless host into the same state.
-def visit(place, tapped_place):
-    return [
-        # (name, script before the snapshot, browser action, timeout in seconds)
-        ("splash", "wait 2\n", None, 3),
-        ("browser", "wait 7\n", None, 12),
-        ("attract", "wait 5\n", None, 12),
-        ("attract-ended", "click %d %d\nwait 2\n" % AWAY, ("click", AWAY), 5),
-        ("place", "click %d %d\nwait 1\n" % place, ("click", place), 5),
-        ("picture", "click %d %d\nwait 2\n" % SHOW_IMAGE, ("click", SHOW_IMAGE), 5),
-        ("back", "click %d %d\nwait 1\n" % AWAY, ("click", AWAY), 5),
-        # A finger is the left button, down where it lands.
-        ("tapped-place", "click %d %d\nwait 1\n" % tapped_place, ("tap", tapped_place), 5),
-    ]
+def web_visit(place, tapped_place):
+    """The visit of the browser tests: at its end a finger, the left button down where
+    it lands, chooses another place. Each step names the snapshot the canvas must match
+    and how long the browser may take to get there; the script's waits put the
+    headless host into the same state."""
+    return visit(place, Step("tapped-place", tapped_place, BROWSER, 1, 5, touch=True))
 
 
 def expectations(build, kiosk, adapter, steps, out):
     os.makedirs(out, exist_ok=True)
-    script = "".join(before + "snapshot %s\n" % os.path.join(out, name + ".ppm")
-                     for name, before, _, _ in steps) + "key esc\nwait 1\n"
+    script = "".join(step.script() + "snapshot %s\n" % os.path.join(out, step.name + ".ppm")
+                     for step in steps) + "key esc\nwait 1\n"
     path = os.path.join(out, "visit.script")
     with open(path, "w") as f:
         f.write(script)
@@ -75,13 +60,13 @@ def check_adapter(browser, server, path, adapter, steps, expected_dir, work, res
     page = KioskPage(browser.driver)
     del server.requested[:]
     browser.driver.get(server.url + path)
-    for name, _, action, timeout in steps:
-        if action is not None:
-            (page.tap if action[0] == "tap" else page.click)(*action[1])
-        expected = read_ppm(os.path.join(expected_dir, name + ".ppm"))
-        page.wait_for(expected, timeout, "adapter %d, %s" % (adapter, name),
-                      os.path.join(work, "shown-%d-%s.ppm" % (adapter, name)))
-        print("ok adapter %d: %s" % (adapter, name))
+    for step in steps:
+        if step.click is not None:
+            (page.tap if step.touch else page.click)(*step.click)
+        expected = read_ppm(os.path.join(expected_dir, step.name + ".ppm"))
+        page.wait_for(expected, step.timeout, "adapter %d, %s" % (adapter, step.name),
+                      os.path.join(work, "shown-%d-%s.ppm" % (adapter, step.name)))
+        print("ok adapter %d: %s" % (adapter, step.name))
 
     page.press_escape()
     page.wait_for(read_ppm(os.path.join(expected_dir, "ended.ppm")), 5,
@@ -141,7 +126,7 @@ def main():
     kiosk = os.path.join(demo, "kiosk")
     served = os.path.join(work, "served")
     run([os.path.join(build, "vgakiosk-tool"), "demo", demo])
-    steps = visit(*places(kiosk))
+    steps = web_visit(*places(kiosk))
     for adapter in (0, 1):
         # Published below a sub-path, as on a museum's web site.
         run([os.path.join(build, "vgakiosk-tool"), "web", "--assets", assets, kiosk,

@@ -84,6 +84,10 @@ kiosk_window() {
     return 1
 }
 
+# Where the display places each mode: tests/support/visit.py, shared with the web and
+# boot tests.
+VISIT_GEOMETRY=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/visit.py
+
 # point_at_screen_pixel WINDOW X Y [WIDTH HEIGHT]: moves the real pointer onto pixel
 # (X, Y) of the mode shown in the window (default 640x480), letterboxed at 4:3 as the
 # window host shows it.
@@ -91,18 +95,12 @@ point_at_screen_pixel() {
     local window=$1 x=$2 y=$3 mode_width=${4:-640} mode_height=${5:-480}
     # The geometry comes as shell assignments; kept local, they clobber nothing.
     # shellcheck disable=SC2034
-    local WIDTH HEIGHT X Y SCREEN WINDOW width height vx vy vw vh
+    local WIDTH HEIGHT X Y SCREEN WINDOW point
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    width=$WIDTH
-    height=$HEIGHT
-    if ((width * 3 > height * 4)); then
-        vh=$height vw=$((height * 4 / 3))
-    else
-        vw=$width vh=$((width * 3 / 4))
-    fi
-    vx=$(((width - vw) / 2)) vy=$(((height - vh) / 2))
-    xdotool mousemove --window "$window" \
-        $((vx + (2 * x + 1) * vw / (2 * mode_width))) $((vy + (2 * y + 1) * vh / (2 * mode_height)))
+    point=$(python3 "$VISIT_GEOMETRY" display-pixel "$x" "$y" "$mode_width" "$mode_height" \
+        "$WIDTH" "$HEIGHT")
+    # shellcheck disable=SC2086 # the point's two coordinates
+    xdotool mousemove --window "$window" $point
 }
 
 # click_screen_pixel WINDOW X Y [WIDTH HEIGHT]: points at the pixel as above and

@@ -26,14 +26,12 @@ from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
+from visit import AWAY  # noqa: E402 (a click there during the attract show: the browser)
 
 SCALE = float(os.environ.get("VGAKIOSK_TIMEOUT_SCALE", "1"))
 HIGHLIGHT = bytes((255, 255, 85))
 OUTLINE = bytes((255, 0, 0))
 INFO_TEXT = bytes((190, 190, 85))
-# A point on no button and no place: a click there during the attract show brings the
-# browser back.
-AWAY = (300, 100)
 
 
 def wait_until(what, condition, timeout=30):
