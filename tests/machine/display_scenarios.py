@@ -25,9 +25,9 @@ DISPLAY_BACK_S = 2
 SECOND_CARD = {"driver": "secondary-vga", "id": "second", "bus": "spare-port", "xres": 1024,
                "yres": 768}
 HOTPLUG_PORT = ["-device", "pcie-root-port,id=spare-port,chassis=1,slot=1,pref32-reserve=32M"]
-# A display that answers this long after multi-user.target is late: the kiosk gave
-# up after 15 s and was restarted every 5 s before.
-LATE_DISPLAY_S = 60
+# A display that answers this long after multi-user.target is late: twice the 15 s
+# after which the kiosk gave up before, to be restarted every 5 s.
+LATE_DISPLAY_S = 30
 # The attract show's pictures, as the headless host shows them every 2 s of its first
 # minutes (each is held 5 s or more): one of them is on the screen when a late display
 # comes.
@@ -139,7 +139,7 @@ class DisplayScenarios:
 
     def scenario_display_late(self, _):
         """A machine whose display answers late: booted with its display's driver held
-        back, a minute later loaded. Meanwhile the kiosk waits without ending, one
+        back, half a minute later loaded. Meanwhile the kiosk waits without ending, one
         line in the journal, next to no wake-ups; then it is on the screen within
         seconds, never restarted."""
         return self.late_display("display-late")
