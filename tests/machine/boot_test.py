@@ -91,11 +91,16 @@ SCENARIO_SECONDS = {
 }
 
 
+# The scenarios kept in one group right after another, as they go on in its machine
+# where they would otherwise boot one of their own.
+FOLLOWS = {"power_cuts": "power_on", "display_replaced": "display_late"}
+
+
 def groups_of(names, cores):
     """The scenarios in groups that run side by side: one group for every four
     cores, as each machine has two processors and the host's side (screen dumps,
     comparisons, qemu's own threads) needs its share. With fewer groups than
-    scenarios, the power cuts go on in the power-on scenario's machine, and the
+    scenarios, those that follow another (FOLLOWS) stay right after it, and the
     scenarios are shared out so that the groups take about as long, the longest
     first, each in the group that has the least to do so far; within a group they
     keep the order given, so that a scenario that goes on in a machine follows one
@@ -105,8 +110,10 @@ def groups_of(names, cores):
         return [[name] for name in names]
     units = []
     for name in names:
-        if name == "power_cuts" and ["power_on"] in units:
-            units[units.index(["power_on"])].append(name)
+        before = FOLLOWS.get(name)
+        unit = next((unit for unit in units if unit[-1] == before), None)
+        if unit is not None:
+            unit.append(name)
         else:
             units.append([name])
     groups = [[] for _ in range(min(count, len(units)))]
