@@ -5,10 +5,11 @@ runs on a copy-on-write overlay of one base disk; each scenario checks several t
 in the boots it needs. The screens must equal the headless host's snapshots of the
 same moments, letterboxed as the display shows them.
 
-Where the machine has the cores, the scenarios run side by side, each machine in
-its own process (one for every four cores, so that no machine starves another of
-processor time, which the real-time checks need); else one after another, and the
-power cuts go on in the power-on scenario's machine instead of booting their own.
+The scenarios run in groups side by side, each machine in its own process: one
+group for every four cores, so that no machine starves another of processor time,
+which the real-time checks need, and two at least, as much of each group's time is
+spent waiting; within a group, one after another, a scenario that can going on in
+the machine the one before it left running.
 
 usage: boot_test.py IMAGE PLAIN_IMAGE BUILD_DIR WORK_DIR [--figures FILE] [--only NAME,...]
 
@@ -85,8 +86,8 @@ def run_scenarios(run, names):
 # About how long each scenario takes under TCG on an idle host, in seconds, with the
 # boot it needs: what the groups are balanced by (a scenario not named counts 60).
 SCENARIO_SECONDS = {
-    "power_on": 250, "power_cuts": 130, "lockdown": 205, "readme": 125, "display_late": 110,
-    "content_packages": 170, "opening_hours": 55, "watchdog": 50, "usb_stick": 45,
+    "power_on": 240, "power_cuts": 100, "lockdown": 180, "content_packages": 150, "readme": 80,
+    "display_late": 65, "opening_hours": 55, "watchdog": 50, "usb_stick": 40,
     "display_unbound": 20, "display_replaced": 5,
 }
 
@@ -98,14 +99,17 @@ FOLLOWS = {"power_cuts": "power_on", "display_replaced": "display_late"}
 
 def groups_of(names, cores):
     """The scenarios in groups that run side by side: one group for every four
-    cores, as each machine has two processors and the host's side (screen dumps,
+    cores, and two at least, as each machine has two processors and the host's side (screen dumps,
     comparisons, qemu's own threads) needs its share. With fewer groups than
     scenarios, those that follow another (FOLLOWS) stay right after it, and the
     scenarios are shared out so that the groups take about as long, the longest
     first, each in the group that has the least to do so far; within a group they
     keep the order given, so that a scenario that goes on in a machine follows one
     that boots it."""
-    count = max(1, cores // 4)
+    # Two even on two cores: much of a group's time its machine waits (the Ctrl-C
+    # storm, the start limit and the minute after it, apt, a late display), and that
+    # is the other machine's processor time.
+    count = max(2, cores // 4)
     if count >= len(names):
         return [[name] for name in names]
     units = []

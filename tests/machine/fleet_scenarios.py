@@ -154,7 +154,12 @@ class FleetScenarios:
         started = time.monotonic()
         machine.shell("systemctl start apt-daily.service && systemctl start "
                       "apt-daily-upgrade.service", 900)
-        shown = self.wait_for_screen(machine, self.expected["first"]["splash"], 60, "content-v2")
+        # The kiosk restarts within unattended-upgrades' run, which goes on after it:
+        # by its end the splash may be gone, so the first kiosk's attract show counts
+        # too (its browser is the other's).
+        first = [picture for picture in self.attract_screens("content-v2")
+                 if all(picture.rgb != other.rgb for other in self.expected["other"].values())]
+        shown = self.wait_for_kiosk_screen(machine, first, 60, "content-v2")
         journal, _ = machine.shell("journalctl -b -u apt-daily-upgrade -o cat --no-pager | "
                                    "tail -n 20; findmnt -no OPTIONS /", check=False)
         self.check("content: a new version on screen after unattended-upgrades",
