@@ -26,12 +26,20 @@ std::string run_for_output(const std::vector<std::string>& argv) {
 }
 
 // The kiosk's own last line in the journal for one start: the message it ended with.
+// Only a detail of the reason: where the journal cannot be read (a build chroot has
+// no journalctl), the reason goes without it and the rollback still happens.
 std::string last_kiosk_line(const std::string& invocation) {
     if (invocation.empty()) {
         return "";
     }
-    std::istringstream lines(run_for_output({"/usr/bin/journalctl", "--no-pager", "-o", "cat", "-n",
-                                             "20", "_SYSTEMD_INVOCATION_ID=" + invocation}));
+    std::string journal;
+    try {
+        journal = run_for_output({"/usr/bin/journalctl", "--no-pager", "-o", "cat", "-n", "20",
+                                  "_SYSTEMD_INVOCATION_ID=" + invocation});
+    } catch (const ToolError&) {
+        return "";
+    }
+    std::istringstream lines(journal);
     std::string last;
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty()) {
