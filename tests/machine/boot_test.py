@@ -32,6 +32,7 @@ from display_scenarios import DisplayScenarios  # noqa: E402
 from lockdown_scenarios import LockdownScenarios  # noqa: E402
 from fleet_scenarios import FleetScenarios  # noqa: E402
 from qemu_machine import Machine, Timeout, wait_until  # noqa: E402
+from ssh_scenarios import SshScenarios  # noqa: E402
 from watchdog_scenarios import WatchdogScenarios  # noqa: E402
 
 COMMAND = ["island.vga", "catalogue.txt", "1"]
@@ -90,7 +91,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 
 class Run(HoursScenarios, DisplayScenarios, LockdownScenarios, WatchdogScenarios,
-          FleetScenarios):
+          FleetScenarios, SshScenarios):
     def __init__(self, args):
         self.args = args
         self.work = os.path.abspath(args.work)
@@ -581,7 +582,7 @@ class Run(HoursScenarios, DisplayScenarios, LockdownScenarios, WatchdogScenarios
 
 # The scenarios that go on in the machine that the one before them left running.
 GOES_ON = {"power_cuts", "lockdown", "opening_hours", "display_unbound", "display_replaced",
-           "watchdog", "content_packages", "usb_stick"}
+           "watchdog", "content_packages", "usb_stick", "fleet_page"}
 
 
 def run_scenarios(run, names):
@@ -613,7 +614,7 @@ def run_scenarios(run, names):
 SCENARIO_SECONDS = {
     "power_on": 250, "power_cuts": 130, "lockdown": 205, "readme": 125, "display_late": 110,
     "content_packages": 170, "opening_hours": 55, "watchdog": 50, "usb_stick": 45,
-    "display_unbound": 20, "display_replaced": 5,
+    "display_unbound": 20, "display_replaced": 5, "fleet_page": 45,
 }
 
 
@@ -708,7 +709,7 @@ def main():
     parser.add_argument("work")
     parser.add_argument("--figures")
     parser.add_argument("--only", default="power_on,watchdog,lockdown,display_unbound,power_cuts,"
-                        "content_packages,usb_stick,opening_hours,readme,display_late,"
+                        "content_packages,usb_stick,fleet_page,opening_hours,readme,display_late,"
                         "display_replaced")
     args = parser.parse_args()
     args.arch = "amd64"
