@@ -222,6 +222,7 @@ class SshScenarios:
             expected["kiosk package"] = package.strip()
         self.check("fleet page: the machine's kiosk, version and state, the journal read",
                    all(rows.get(name) == value for name, value in expected.items()) and
+                   re.match(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ", rows.get("service since", "")) and
                    "opening_hours" in rows and "last_day restarts" in rows,
                    "%s\nexpected %s" % (rows, expected))
         image = section["image"]
