@@ -25,8 +25,8 @@ KEY_FILE = "ssh-test-key"
 # The machine under each of its names in the hosts file, and the host that never
 # answers.
 MACHINE, WRONG_KEY, SILENT = "kiosk-hall", "kiosk-rekeyed", "kiosk-silent"
-# fleet's time limit for each machine; the whole run is given a margin over it
-# before it counts as hung.
+# fleet's time limit for each machine (scaled); the whole run is given a margin
+# over it before it counts as hung.
 FLEET_TIMEOUT_S = 20
 MARGIN_S = 15
 # The browser's mode, which holds still (no selection for 300 s before the attract
@@ -89,11 +89,13 @@ class SshScenarios:
             after = self.screen(machine, "fleet-after")
             said = [refusal.communicate(timeout=60 * TIMEOUT_SCALE)[1] for refusal in refusals]
         print("note: vgakiosk-tool fleet took %.1f s" % took)
-        limit = (FLEET_TIMEOUT_S + MARGIN_S) * TIMEOUT_SCALE
         self.check("fleet page: the run ended within the time limit of %d s and a margin" %
-                   FLEET_TIMEOUT_S, fleet is not None and took <= limit, "%.1f s" % took)
+                   fleet_timeout(), fleet is not None and took <= fleet_timeout() + margin(),
+                   "%.1f s" % took)
         if fleet is None:
             return
+        for line in fleet.stdout.splitlines():
+            print("note: fleet: " + line)
         self.check("fleet page: exit status 1, as a machine did not answer",
                    fleet.returncode == 1, fleet.stdout + fleet.stderr)
         sections = page_sections(os.path.join(work, "page", "index.html"))
@@ -200,9 +202,9 @@ class SshScenarios:
         try:
             return subprocess.run(
                 [os.path.join(self.build, "vgakiosk-tool"), "fleet", "--timeout",
-                 str(FLEET_TIMEOUT_S), hosts, os.path.join(work, "page")], env=environment,
+                 str(fleet_timeout()), hosts, os.path.join(work, "page")], env=environment,
                 stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                timeout=(FLEET_TIMEOUT_S + MARGIN_S) * TIMEOUT_SCALE)
+                timeout=fleet_timeout() + margin())
         except subprocess.TimeoutExpired:
             return None
 
@@ -236,6 +238,15 @@ class SshScenarios:
                    "the letterbox taken away",
                    (shot.width, shot.height) == BROWSER and screens.shows(before, shot) and
                    screens.shows(after, shot), "%dx%d" % (shot.width, shot.height))
+
+
+def fleet_timeout():
+    """fleet's --timeout, longer on a slow machine, where the guest answers slowly."""
+    return round(FLEET_TIMEOUT_S * TIMEOUT_SCALE)
+
+
+def margin():
+    return MARGIN_S * TIMEOUT_SCALE
 
 
 def page_sections(path):
