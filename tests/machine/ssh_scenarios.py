@@ -80,14 +80,20 @@ class SshScenarios:
                         for options in (["-o", "PubkeyAuthentication=no", "-o",
                                          "PreferredAuthentications=password,keyboard-interactive"],
                                         ["-l", "root"])]
-            if not self.hold_browser(machine):
-                return
-            before = self.screen(machine, "fleet-before")
-            started = time.monotonic()
-            fleet = self.run_fleet(work, ssh)
-            took = time.monotonic() - started
-            after = self.screen(machine, "fleet-after")
+            held = self.hold_browser(machine)
+            if held:
+                before = self.screen(machine, "fleet-before")
+                started = time.monotonic()
+                fleet = self.run_fleet(work, ssh)
+                took = time.monotonic() - started
+                after = self.screen(machine, "fleet-after")
             said = [refusal.communicate(timeout=60 * TIMEOUT_SCALE)[1] for refusal in refusals]
+        self.check("fleet page: the server takes no password, only a key",
+                   "Permission denied (publickey)" in said[0], said[0])
+        self.check("fleet page: root does not log in over ssh, not even with the key",
+                   "Permission denied" in said[1], said[1])
+        if not held:
+            return
         print("note: vgakiosk-tool fleet took %.1f s" % took)
         self.check("fleet page: the run ended within the time limit of %d s and a margin" %
                    fleet_timeout(), fleet is not None and took <= fleet_timeout() + margin(),
@@ -108,10 +114,6 @@ class SshScenarios:
                        section["problem"].startswith("unreachable: ") and
                        re.search(reason, section["problem"]) is not None,
                        str(section) + "\n" + fleet.stdout)
-        self.check("fleet page: the server takes no password, only a key",
-                   "Permission denied (publickey)" in said[0], said[0])
-        self.check("fleet page: root does not log in over ssh, not even with the key",
-                   "Permission denied" in said[1], said[1])
 
     def machine_host_key(self, machine):
         """The host key the machine made, read on its serial console once its server
@@ -179,7 +181,7 @@ class SshScenarios:
             output, _ = machine.shell(
                 "vgakiosk-tool screenshot /tmp/mode.png >/dev/null 2>&1 && "
                 "od -An -tu1 -j16 -N8 /tmp/mode.png", check=False)
-            size = [int(byte) for byte in output.split()]
+            size = [int(byte) for byte in output.split() if byte.isdigit()]
             if len(size) != 8:
                 return None
             return (int.from_bytes(bytes(size[:4]), "big"), int.from_bytes(bytes(size[4:]), "big"))
