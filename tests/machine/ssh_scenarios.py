@@ -27,7 +27,7 @@ KEY_FILE = "ssh-test-key"
 MACHINE, WRONG_KEY, SILENT = "kiosk-hall", "kiosk-rekeyed", "kiosk-silent"
 # fleet's time limit for each machine (scaled); the whole run is given a margin
 # over it before it counts as hung.
-FLEET_TIMEOUT_S = 20
+FLEET_TIMEOUT_S = 12
 MARGIN_S = 15
 # The browser's mode, which holds still (no selection for 300 s before the attract
 # show comes back); the attract show's pictures are 640 x 400.
