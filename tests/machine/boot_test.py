@@ -614,7 +614,7 @@ def run_scenarios(run, names):
 SCENARIO_SECONDS = {
     "power_on": 250, "power_cuts": 130, "lockdown": 205, "readme": 125, "display_late": 110,
     "content_packages": 170, "opening_hours": 55, "watchdog": 50, "usb_stick": 45,
-    "display_unbound": 20, "display_replaced": 5, "fleet_page": 45,
+    "display_unbound": 20, "display_replaced": 5, "fleet_page": 25,
 }
 
 
