@@ -24,7 +24,8 @@ while [ "$1" != "--" ]; do shift; done
 host=$2
 case $host in
 kiosk-a)
-    printf '{"kiosk": {"title": "Merrow <Isle>", "version": "2"}, "restarts": 3}'
+    printf '{"kiosk": {"title": "Merrow <Isle>", "version": "2"}, "restarts": 3, '
+    printf '"service": {"state": "active", "since": 1798831545}}'
     printf '\n@@vgakiosk-screenshot@@\n\211PNG\r\n\032\nscreen-of-a' ;;
 kiosk-old)
     printf '{"kiosk": {"title": "Old hall"}}\n@@vgakiosk-screenshot@@\n' ;;
@@ -46,7 +47,7 @@ struct Fleet {
     RunResult run(const std::vector<std::string>& arguments) const {
         std::vector<std::string> tool_arguments = {"fleet"};
         tool_arguments.insert(tool_arguments.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> argv = {"/usr/bin/env",
+        std::vector<std::string> argv = {"/usr/bin/env", "TZ=UTC",
                                          "PATH=" + dir.file("bin").string() + ":/usr/bin:/bin"};
         for (const std::string& word :
              blackbox::command_line(VGAKIOSK_TOOL_BINARY, tool_arguments)) {
@@ -76,6 +77,8 @@ TEST(Fleet, OnePageOfEveryMachineAsItAnswered) {
     EXPECT_TRUE(contains(page, "<th>kiosk title</th><td>Merrow &lt;Isle&gt;</td>")) << page;
     EXPECT_TRUE(contains(page, "<th>kiosk version</th><td>2</td>")) << page;
     EXPECT_TRUE(contains(page, "<th>restarts</th><td>3</td>")) << page;
+    // Up since when, as the operator reads it.
+    EXPECT_TRUE(contains(page, "<th>service since</th><td>2027-01-01 19:25:45 UTC</td>")) << page;
     EXPECT_TRUE(contains(page, "<img src=\"screen-1.png\"")) << page;
     EXPECT_TRUE(contains(page, "no screenshot came back")) << page;
     EXPECT_TRUE(contains(page, "unreachable: no answer within 3 s")) << page;

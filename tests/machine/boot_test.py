@@ -36,12 +36,13 @@ from kiosks import DemoKiosks  # noqa: E402
 from lockdown_scenarios import LockdownScenarios  # noqa: E402
 from power_cut_scenarios import PowerCutScenarios  # noqa: E402
 from power_on_scenarios import PowerOnScenarios  # noqa: E402
+from ssh_scenarios import SshScenarios  # noqa: E402
 from watchdog_scenarios import WatchdogScenarios  # noqa: E402
 
 
 class Run(PowerOnScenarios, PowerCutScenarios, GuideScenarios, HoursScenarios,
-          DisplayScenarios, LockdownScenarios, WatchdogScenarios, FleetScenarios, DemoKiosks,
-          Checks, KioskMachines):
+          DisplayScenarios, LockdownScenarios, WatchdogScenarios, FleetScenarios, SshScenarios,
+          DemoKiosks, Checks, KioskMachines):
     """The scenarios of one run, with the machines, kiosks and checks they share.
 
     Each scenario is given the machine that the scenario before it left running
@@ -56,7 +57,7 @@ class Run(PowerOnScenarios, PowerCutScenarios, GuideScenarios, HoursScenarios,
 
 # The scenarios that go on in the machine that the one before them left running.
 GOES_ON = {"power_cuts", "lockdown", "opening_hours", "display_unbound", "display_replaced",
-           "watchdog", "content_packages", "usb_stick"}
+           "watchdog", "content_packages", "usb_stick", "fleet_page"}
 
 
 def run_scenarios(run, names):
@@ -88,7 +89,7 @@ def run_scenarios(run, names):
 SCENARIO_SECONDS = {
     "power_on": 240, "power_cuts": 100, "lockdown": 180, "content_packages": 150, "readme": 80,
     "display_late": 65, "opening_hours": 55, "watchdog": 50, "usb_stick": 40,
-    "display_unbound": 20, "display_replaced": 5,
+    "display_unbound": 20, "display_replaced": 5, "fleet_page": 25,
 }
 
 
@@ -193,7 +194,7 @@ def main():
     parser.add_argument("work")
     parser.add_argument("--figures")
     parser.add_argument("--only", default="power_on,watchdog,lockdown,display_unbound,power_cuts,"
-                        "content_packages,usb_stick,opening_hours,readme,display_late,"
+                        "content_packages,usb_stick,fleet_page,opening_hours,readme,display_late,"
                         "display_replaced")
     args = parser.parse_args()
     args.arch = "amd64"

@@ -1,6 +1,7 @@
 """A kiosk machine in qemu: its disk a copy-on-write overlay of the image, its screen
 read back through QMP (a PC's standard VGA, or an arm64 board's virtio GPU), a USB
-tablet and the keyboard driven through QMP, and a root shell on the serial console."""
+tablet and the keyboard driven through QMP, a root shell on the serial console, and
+its ssh port forwarded to one on the host's loopback (ssh_port)."""
 
 import json
 import os
@@ -56,6 +57,13 @@ def wait_until(what, timeout, check, step=0.2):
         time.sleep(step)
 
 
+def free_port():
+    """A TCP port on the loopback that nothing listens on now."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
 class Machine:
     """One boot of one disk. The disk outlives the boot: boot the same disk again
     after power_cut() to see what a power cut left. Machines of different disks
@@ -86,6 +94,7 @@ class Machine:
             path = self._socket(name)
             if os.path.exists(path):
                 os.unlink(path)
+        self.ssh_port = free_port()
         accel = ["-accel", "kvm", "-cpu", "host"] if self.accel == "kvm" else ["-accel", "tcg"]
         self.process = subprocess.Popen(
             [self.qemu, *self.board, *accel, "-smp", "2", "-m", "1024",
@@ -94,7 +103,10 @@ class Machine:
              "-drive", "if=pflash,format=raw,file=" + self.vars,
              "-drive", "if=virtio,format=qcow2,cache=unsafe,file=" + self.disk,
              "-device", "usb-tablet",
-             "-nic", "none",
+             # A network with no way out: the guest reaches nothing, and its ssh
+             # port is reached from the host's loopback alone.
+             "-nic", "user,restrict=on,model=virtio-net-pci,hostfwd=tcp:127.0.0.1:%d-:22" %
+             self.ssh_port,
              "-chardev", "socket,id=serial,server=on,wait=off,path=" + self._socket("serial"),
              "-serial", "chardev:serial",
              "-qmp", "unix:%s,server=on,wait=off" % self._socket("qmp"), *self.extra_args],

@@ -8,6 +8,7 @@
 #include "fleet/fleet_page.h"
 #include "fleet/fleet_query.h"
 #include "fleet/hosts_file.h"
+#include "support/local_time.h"
 
 namespace tool {
 
@@ -35,11 +36,7 @@ int run_fleet(const Args& args) {
     query.ssh = find_program("ssh");
     query.limit = std::chrono::seconds(timeout);
     const std::vector<HostAnswer> answers = ask_hosts(hosts, query);
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    char when[64];
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S %Z", &parts);
+    const std::string when = local_time(std::time(nullptr));
     int status = 0;
     for (const HostAnswer& answer : answers) {
         if (answer.answered) {

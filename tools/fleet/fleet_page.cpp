@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/atomic_file.h"
+#include "support/local_time.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -26,6 +27,12 @@ std::string value_text(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// The status gives its moments as seconds since 1970 ("since", "deployed_at",
+// "last_error_at"): the page shows them as dates.
+bool is_moment(const std::string& key, const Json& value) {
+    return value.is_number_integer() && (key == "since" || key.ends_with("_at"));
+}
+
 // The status's fields as rows: nested objects one level down, as "a b".
 void status_rows(const Json& object, const std::string& prefix, std::string& rows) {
     for (const auto& [key, value] : object.items()) {
@@ -33,8 +40,10 @@ void status_rows(const Json& object, const std::string& prefix, std::string& row
         if (value.is_object() && prefix.empty()) {
             status_rows(value, name, rows);
         } else {
-            rows += "<tr><th>" + html_escaped(name) + "</th><td>" +
-                    html_escaped(value_text(value)) + "</td></tr>\n";
+            const std::string text =
+                is_moment(key, value) ? local_time(value.get<std::time_t>()) : value_text(value);
+            rows +=
+                "<tr><th>" + html_escaped(name) + "</th><td>" + html_escaped(text) + "</td></tr>\n";
         }
     }
 }

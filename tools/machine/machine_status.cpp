@@ -17,6 +17,7 @@
 #include "machine/kiosk_socket.h"
 #include "opening_hours/schedule.h"
 #include "support/child_process.h"
+#include "support/local_time.h"
 #include "support/tool_error.h"
 
 namespace tool {
@@ -180,14 +181,6 @@ void read_monitor(MachineStatus& status, const StatusSources& sources) {
         status.notes.push_back(std::string("the kiosk cannot tell its monitor: ") + error.what());
     }
     status.monitor = connected_monitor(sources.drm_directory);
-}
-
-std::string local_time(std::time_t time) {
-    std::tm tm{};
-    localtime_r(&time, &tm);
-    char text[64];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %Z", &tm);
-    return text;
 }
 
 std::string plural(int count, const std::string& word) {
