@@ -12,10 +12,11 @@ trap 'rm -rf "$made"' EXIT
 "$source/scripts/make-pictures" "$build" "$made" >/dev/null
 
 failed=0
-# Every picture either side, each once; but the editor's, which its browser test
-# writes from Chromium's screenshots (tests/tools/edit/editor_test.py --screenshots).
+# Every picture either side, each once; but the editor's and the web page's, which
+# their browser tests write from Chromium's screenshots (--screenshots of
+# tests/tools/edit/editor_test.py and tests/web/web_test.py).
 for name in $( (cd "$made" && ls -- *.png; cd "$source/docs/images" && ls -- *.png) | sort -u); do
-    [[ $name == editor-* ]] && continue
+    [[ $name == editor-* || $name == web-page.png ]] && continue
     if ! cmp -s "$made/$name" "$source/docs/images/$name"; then
         echo "docs/images/$name is not what scripts/make-pictures makes" >&2
         failed=1

@@ -3,7 +3,9 @@
 on 127.0.0.1 from a sub-path, run in headless Chromium. At each step the canvas must
 show exactly the pixels that the headless host's snapshot shows at the same state.
 
-usage: web_test.py BUILD_DIR WEB_ASSETS_DIR WORK_DIR"""
+usage: web_test.py BUILD_DIR WEB_ASSETS_DIR WORK_DIR [--screenshots DIR]
+
+Given --screenshots, the page with a place chosen is written as DIR/web-page.png."""
 
 import os
 import subprocess
@@ -56,7 +58,8 @@ def expectations(build, kiosk, adapter, steps, out):
          os.path.join(out, "ended.ppm"), "island.vga", "catalogue.txt", str(adapter)], cwd=kiosk)
 
 
-def check_adapter(browser, server, path, adapter, steps, expected_dir, work, restart_by_click):
+def check_adapter(browser, server, path, adapter, steps, expected_dir, work, restart_by_click,
+                  shots=None):
     page = KioskPage(browser.driver)
     del server.requested[:]
     browser.driver.get(server.url + path)
@@ -67,6 +70,8 @@ def check_adapter(browser, server, path, adapter, steps, expected_dir, work, res
         page.wait_for(expected, step.timeout, "adapter %d, %s" % (adapter, step.name),
                       os.path.join(work, "shown-%d-%s.ppm" % (adapter, step.name)))
         print("ok adapter %d: %s" % (adapter, step.name))
+        if shots and step.name == "place":
+            browser.driver.save_screenshot(os.path.join(shots, "web-page.png"))
 
     page.press_escape()
     page.wait_for(read_ppm(os.path.join(expected_dir, "ended.ppm")), 5,
@@ -121,6 +126,7 @@ def check_opened_as_file(browser, site):
 
 def main():
     build, assets, work = (os.path.abspath(a) for a in sys.argv[1:4])
+    shots = sys.argv[sys.argv.index("--screenshots") + 1] if "--screenshots" in sys.argv else None
     # The demo writes its source folder and the kiosk built from it.
     demo = os.path.join(work, "demo")
     kiosk = os.path.join(demo, "kiosk")
@@ -140,7 +146,7 @@ def main():
         for adapter in (0, 1):
             check_adapter(browser, server, "kiosks/adapter%d/" % adapter, adapter, steps,
                           os.path.join(work, "expected%d" % adapter), work,
-                          restart_by_click=adapter == 1)
+                          restart_by_click=adapter == 1, shots=shots if adapter == 1 else None)
         check_opened_as_file(browser, os.path.join(served, "kiosks", "adapter1"))
     finally:
         browser.close()
