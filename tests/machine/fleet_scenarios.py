@@ -311,15 +311,7 @@ class FleetScenarios:
         gnupg = self.content_key_home()
         if not self.check("usb: the packages' test key", os.path.isdir(gnupg), gnupg):
             return machine
-        if machine is None:
-            machine = self.boot(self.disk("usb"))
-            machine.login(120)
-        try:
-            self.check_usb_sticks(machine, gnupg)
-        except BaseException:
-            machine.power_off()
-            raise
-        return machine
+        return self.going_on(machine, "usb", lambda machine: self.check_usb_sticks(machine, gnupg))
 
     def check_usb_sticks(self, machine, gnupg):
         out = tempfile.mkdtemp(dir=self.work, prefix="usb-")

@@ -98,6 +98,21 @@ class KioskMachines:
                 machine.power_cut()
         print("note: booting under %s" % self.accel.upper())
 
+    def going_on(self, machine, disk, *checks):
+        """Runs each check(machine) in the machine given, else in one booted on a disk
+        named disk, root logged in; the machine left running, or powered off when a
+        check raises."""
+        if machine is None:
+            machine = self.boot(self.disk(disk))
+            machine.login(120)
+        try:
+            for check in checks:
+                check(machine)
+        except BaseException:
+            machine.power_off()
+            raise
+        return machine
+
     def boot(self, disk, watch=None):
         """Powers the machine on and waits for multi-user.target; or, given screens
         to watch ({name: {kiosk: screen}}, such as each kiosk's splash), until each

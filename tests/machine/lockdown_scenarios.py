@@ -72,19 +72,9 @@ class LockdownScenarios:
     def scenario_lockdown(self, machine):
         """The keys a visitor may press, in the machine of the scenario before, else
         in a machine of its own; left running the kiosk as it found it."""
-        if machine is None:
-            machine = self.boot(self.disk("lockdown"))
-            machine.login(120)
-        try:
-            self.check_locked_down(machine)
-            self.check_switches_refused(machine)
-            self.check_sysrq_off(machine)
-            self.check_ctrl_c_storm(machine)
-            self.check_console_given_back(machine)
-        except BaseException:
-            machine.power_off()
-            raise
-        return machine
+        return self.going_on(machine, "lockdown", self.check_locked_down,
+                             self.check_switches_refused, self.check_sysrq_off,
+                             self.check_ctrl_c_storm, self.check_console_given_back)
 
     def wait_for_kiosk(self, machine, timeout, name):
         """Waits until the display shows the kiosk; whether it did."""

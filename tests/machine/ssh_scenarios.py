@@ -51,15 +51,8 @@ class SshScenarios:
         key = self.ssh_key()
         if not self.check("fleet page: the operator's test key", os.path.isfile(key), key):
             return machine
-        if machine is None:
-            machine = self.boot(self.disk("fleet-page"))
-            machine.login(120)
-        try:
-            self.check_fleet_page(machine, key)
-        except BaseException:
-            machine.power_off()
-            raise
-        return machine
+        return self.going_on(machine, "fleet-page",
+                             lambda machine: self.check_fleet_page(machine, key))
 
     def check_fleet_page(self, machine, key):
         work = os.path.join(self.work, "fleet-page")
