@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/atomic_file.h"
+#include "support/html_text.h"
 #include "support/local_time.h"
 #include "support/tool_error.h"
 
@@ -72,32 +73,6 @@ std::string machine_section(const HostAnswer& answer, const std::string& image) 
 }
 
 } // namespace
-
-std::string html_escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string write_fleet_page(const std::vector<HostAnswer>& answers, const std::string& out_dir,
                              const std::string& when) {

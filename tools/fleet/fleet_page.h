@@ -17,7 +17,4 @@ namespace tool {
 std::string write_fleet_page(const std::vector<HostAnswer>& answers, const std::string& out_dir,
                              const std::string& when);
 
-// Text made safe inside HTML.
-std::string html_escaped(const std::string& text);
-
 } // namespace tool

@@ -10,6 +10,7 @@
 #include "platform/dos_names.h"
 #include "support/atomic_file.h"
 #include "support/directory_replacement.h"
+#include "support/html_text.h"
 #include "support/interruption.h"
 #include "support/paths.h"
 #include "support/tool_error.h"
@@ -61,32 +62,6 @@ std::string json_list(const std::vector<std::string>& items) {
         list += (i == 0 ? "" : ", ") + json_string(items[i]);
     }
     return list + "]";
-}
-
-std::string html_escaped(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\'':
-            escaped += "&#39;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
 }
 
 // The page's title: the kiosk's title when known, else the name of its directory.
