@@ -41,6 +41,26 @@ class DisplayScenarios:
     def display_back_limit(self, machine):
         return DISPLAY_BACK_S * max(1, machine.multi_user_at / USUAL_BOOT_S)
 
+    def check_back_in_time(self, machine, what, since, shown):
+        """Waits for shown(); checks that it came within the display's limit of since
+        (time.monotonic()), saying what; the seconds it took, else None."""
+        limit = self.display_back_limit(machine)
+        try:
+            wait_until(what, limit + 10, shown, 0.1)
+            took = time.monotonic() - since
+        except Timeout:
+            took = None
+        self.check("%s within %.0f s" % (what, limit), took is not None and took <= limit + 0.5,
+                   "%.1f s" % (time.monotonic() - since))
+        return took
+
+    def shows_any(self, machine, screens_shown, name):
+        """A test of whether the display shows one of screens_shown."""
+        def shown():
+            display = self.screen(machine, name)
+            return any(screens.shows(display, expected) for expected in screens_shown)
+        return shown
+
     def unit_state(self, machine):
         output, _ = machine.shell("systemctl show -P MainPID,NRestarts,ActiveState vgakiosk")
         return output.split()
@@ -48,12 +68,9 @@ class DisplayScenarios:
     def wait_for_kiosk_screen(self, machine, screens_shown, timeout, name):
         """Seconds until the display shows one of screens_shown, else None."""
         started = time.monotonic()
-
-        def shown():
-            display = self.screen(machine, name)
-            return any(screens.shows(display, expected) for expected in screens_shown)
         try:
-            wait_until("the kiosk's screen (%s)" % name, timeout, shown, 0.1)
+            wait_until("the kiosk's screen (%s)" % name, timeout,
+                       self.shows_any(machine, screens_shown, name), 0.1)
             return time.monotonic() - started
         except Timeout:
             return None
@@ -96,13 +113,9 @@ class DisplayScenarios:
             self.check("display unbound: the kiosk runs on without it", during == before,
                        "%s, was %s" % (during, before))
             machine.shell("echo %s > %s/bind" % (device, driver))
-            bound = time.monotonic()
-            limit = self.display_back_limit(machine)
-            back = self.wait_for_kiosk_screen(machine, [expected["place"]], limit + 10,
-                                              "rebound")
-            self.check("display bound again: the visitor's place back within %.0f s" % limit,
-                       back is not None and time.monotonic() - bound <= limit + 0.5,
-                       "%.1f s" % (time.monotonic() - bound))
+            back = self.check_back_in_time(
+                machine, "display bound again: the visitor's place back", time.monotonic(),
+                self.shows_any(machine, [expected["place"]], "rebound"))
             if back is not None:
                 print("note: the display bound again shows the kiosk after %.1f s" % back)
                 self.figures["display_rebound_s"] = round(back, 1)
@@ -168,12 +181,9 @@ class DisplayScenarios:
                        journal.count("vgakiosk:") == 1, journal[-800:])
             attract = self.attract = self.attract_screens(disk)
             machine.shell("modprobe bochs")
-            loaded = time.monotonic()
-            limit = self.display_back_limit(machine)
-            shown = self.wait_for_kiosk_screen(machine, attract, limit + 10, "late")
-            self.check("late display: the kiosk on screen within %.0f s" % limit,
-                       shown is not None and time.monotonic() - loaded <= limit + 0.5,
-                       "%.1f s" % (time.monotonic() - loaded))
+            shown = self.check_back_in_time(machine, "late display: the kiosk on screen",
+                                            time.monotonic(),
+                                            self.shows_any(machine, attract, "late"))
             if shown is not None:
                 print("note: a late display shows the kiosk after %.1f s" % shown)
                 self.figures["display_late_s"] = round(shown, 1)
@@ -214,15 +224,9 @@ class DisplayScenarios:
                        is not None and not on_second())
             first, _ = machine.shell("basename $(readlink -f /sys/class/drm/card0/device)")
             machine.shell("echo %s > /sys/bus/pci/drivers/bochs-drm/unbind" % first.strip())
-            unbound = time.monotonic()
-            limit = self.display_back_limit(machine)
-            try:
-                wait_until("the kiosk on the second card", limit + 10, on_second, 0.1)
-                moved = time.monotonic() - unbound
-            except Timeout:
-                moved = None
-            self.check("display replaced: the kiosk on the 1024x768 monitor within %.0f s" %
-                       limit, moved is not None and moved <= limit + 0.5, str(moved))
+            moved = self.check_back_in_time(
+                machine, "display replaced: the kiosk on the 1024x768 monitor", time.monotonic(),
+                on_second)
             if moved is not None:
                 print("note: the kiosk moved to the second card after %.1f s" % moved)
             after = self.unit_state(machine)
