@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include <httplib.h>
@@ -352,7 +354,16 @@ EditServer::EditServer(const EditServerOptions& options)
     state_->access = std::make_unique<EditAccess>(random_token(), allowed);
     for (auto& server : state_->servers) {
         httplib::Server* s = server.get();
-        state_->threads.emplace_back([s] { s->listen_after_bind(); });
+        const auto ended = std::make_shared<std::atomic<bool>>(false);
+        state_->threads.emplace_back([s, ended] {
+            s->listen_after_bind();
+            *ended = true;
+        });
+        // A stop() that comes before the server runs is lost, and its thread would
+        // accept for ever: the server is running before the editor is handed out.
+        while (!s->is_running() && !*ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 }
 

@@ -38,18 +38,23 @@ class EditService : public ::testing::Test {
         demo = tool_tests::copy_demo(dir);
         fs::create_directories(dir.file("page"));
         dir.write("page/index.html", "<!DOCTYPE html><title>editor</title>");
-        tool::EditServerOptions options;
-        options.source = demo.source;
-        options.scratch = dir.file("scratch");
-        options.page_dir = dir.file("page");
-        options.web_assets_problem = "no web host in this test";
+        tool::EditServerOptions with_kiosk = options();
 #ifdef VGAKIOSK_BINARY
-        options.kiosk_program = VGAKIOSK_BINARY;
+        with_kiosk.kiosk_program = VGAKIOSK_BINARY;
 #endif
-        server = std::make_unique<tool::EditServer>(options);
+        server = std::make_unique<tool::EditServer>(with_kiosk);
         host = "127.0.0.1:" + std::to_string(server->port());
         origin = "http://" + host;
         cookie = "vgakiosk_edit=" + server->token();
+    }
+
+    tool::EditServerOptions options() const {
+        tool::EditServerOptions o;
+        o.source = demo.source;
+        o.scratch = dir.file("scratch");
+        o.page_dir = dir.file("page");
+        o.web_assets_problem = "no web host in this test";
+        return o;
     }
 
     httplib::Client client() const {
@@ -325,5 +330,13 @@ TEST_F(EditService, TheKiosksScreenOrWhyThereIsNone) {
 }
 
 #endif
+
+// An editor ended as soon as it is made ends its threads: a stop that came before
+// its server ran used to be lost, and the end then waited on it for ever.
+TEST_F(EditService, EndedAtOnceEndsItsThreads) {
+    for (int i = 0; i < 50; ++i) {
+        const tool::EditServer quick(options());
+    }
+}
 
 } // namespace
